@@ -6,7 +6,7 @@ JOBS  ?= $(shell nproc)
 # Debian packages the build, the tests and the acceptance run need.
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
             clang libclang-rt-14-dev fonts-ipafont-gothic \
-            xvfb xdotool xclip imagemagick openbox
+            xvfb xdotool xclip imagemagick openbox time
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -47,6 +47,7 @@ bench: build
 	$(BUILD)/bin/jbench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/console_bench
 	bench/targets.sh $(BUILD)/bin/jbatch
+	bench/compare.sh $(BUILD)/bin/jbatch
 
 $(BUILD)-fuzz/build.ninja: CMakeLists.txt
 	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENLO_FUZZ=ON -DQUENLO_ENGINE_ONLY=ON
