@@ -24,12 +24,12 @@ struct Span {
     bool reverse = false;
 };
 
-void copySpans(const char* src, const std::int64_t* shape, const Span* spans, int axes, int rank,
-               std::size_t cellBytes, Type t, char*& out)
+void copySpans(const char* src, const std::int64_t* shape, const Span* spans, int axes, std::size_t cellBytes,
+               Type t, char*& out)
 {
-    // Bytes in one item at this level: the product of the remaining axes.
+    // Bytes in one item at this level: a cell (the axes no span covers) times the spanned axes below.
     std::size_t itemBytes = cellBytes;
-    for (int k = 1; k < rank; ++k) itemBytes *= std::size_t(shape[k]);
+    for (int k = 1; k < axes; ++k) itemBytes *= std::size_t(shape[k]);
     const Span& s = spans[0];
     for (std::int64_t i = 0; i < s.count; ++i) {
         std::int64_t at = s.reverse ? s.start + s.count - 1 - i : s.start + i;
@@ -38,7 +38,7 @@ void copySpans(const char* src, const std::int64_t* shape, const Span* spans, in
             copyElements(t, out, item, std::int64_t(itemBytes / elementSize(t)));
             out += itemBytes;
         } else {
-            copySpans(item, shape + 1, spans + 1, axes - 1, rank - 1, cellBytes, t, out);
+            copySpans(item, shape + 1, spans + 1, axes - 1, cellBytes, t, out);
         }
     }
 }
@@ -57,8 +57,8 @@ Noun subarray(const Noun& y, const std::vector<Span>& spans)
     std::size_t esz = elementSize(y->type());
     std::size_t cellBytes = esz * std::size_t(cellCount(y, y->rank() - int(spans.size())));
     char* out = static_cast<char*>(r->raw());
-    copySpans(static_cast<const char*>(y->raw()), y->shape().data(), spans.data(), int(spans.size()),
-              y->rank(), cellBytes, y->type(), out);
+    copySpans(static_cast<const char*>(y->raw()), y->shape().data(), spans.data(), int(spans.size()), cellBytes,
+              y->type(), out);
     return r;
 }
 
@@ -91,11 +91,12 @@ Noun subarrayDyad(const Verb& self, const Noun& x, const Noun& y)
     if (std::int64_t(start.size()) > y->rank()) fail(ErrorCode::Length);
     std::vector<Span> spans;
     for (std::size_t k = 0; k < start.size(); ++k) {
-        std::int64_t n = y->dim(int(k)), s = start[k], l = size[k];
-        if (s < 0) s += n;
-        if (s < 0 || s > n) fail(ErrorCode::Index);
-        std::int64_t count = std::min(magnitude(l), n - s);
-        spans.push_back({s, count, l < 0});
+        std::int64_t n = y->dim(int(k)), s = start[k], l = magnitude(size[k]);
+        if (s > n || s < -n - 1) fail(ErrorCode::Index);
+        // A negative start counts from the end, and the span ends there.
+        std::int64_t from = s >= 0 ? s : std::max<std::int64_t>(0, n + s + 1 - l);
+        std::int64_t to = s >= 0 ? s + std::min(l, n - s) : n + s + 1;
+        spans.push_back({from, to - from, size[k] < 0});
     }
     return applyMonad(U(self), subarray(y, spans));
 }

@@ -140,9 +140,10 @@ Noun itemize(const Verb&, const Noun& y)
 }
 
 // x ,: y — laminate: x and y as the two items of a new array (an atom
-// takes the other's shape first)
+// takes the other's shape first; two atoms are one-element lists)
 Noun laminate(const Verb& self, const Noun& x, const Noun& y)
 {
+    if (x->rank() == 0 && y->rank() == 0) return laminate(self, reshaped(x, {1}), reshaped(y, {1}));
     Part a = partOf(x->rank() == 0 && y->rank() ? spread(x, Dims(y->shape().begin(), y->shape().end())) : x);
     Part b = partOf(y->rank() == 0 && x->rank() ? spread(y, Dims(x->shape().begin(), x->shape().end())) : y);
     a.shape.insert(a.shape.begin(), 1);
