@@ -1,37 +1,16 @@
 // J's numbered errors. Inside the interpreter a failure throws JError;
 // Session::run turns it back into the number at the door.
+// Standard C++ only: engine/ and window/ include this header for the
+// numbers and messages, which are listed once, in j/errors.def.
 #pragma once
-#include <string>
 
 namespace j {
 
 enum class ErrorCode : int {
     Ok = 0,
-    Attention = 1,
-    Break = 2,
-    Domain = 3,
-    IllFormedName = 4,
-    IllFormedNumber = 5,
-    Index = 6,
-    Interface = 7,
-    Length = 9,
-    Limit = 10,
-    Nonce = 11,
-    Assertion = 12,
-    OpenQuote = 13,
-    Rank = 14,
-    Spelling = 16,
-    Stack = 17,
-    Stop = 18,
-    Syntax = 19,
-    System = 20,
-    Value = 21,
-    OutOfMemory = 22,
-    Control = 23,
-    Locale = 30,
-    NaN = 33,
-    NounResult = 34,
-    Valence = 37,
+#define ERROR(number, name, message) name = number,
+#include "j/errors.def"
+#undef ERROR
 };
 
 struct JError {
@@ -40,8 +19,37 @@ struct JError {
 
 [[noreturn]] void fail(ErrorCode code);
 
+namespace detail {
+
+// The highest number in the list.
+constexpr int highestErrorNumber()
+{
+    int highest = 0;
+#define ERROR(number, name, message) highest = number > highest ? number : highest;
+#include "j/errors.def"
+#undef ERROR
+    return highest;
+}
+
+}  // namespace detail
+
+// How many numbers 9!:8 lists: 1 through the highest error number.
+constexpr int errorMessageCount() { return detail::highestErrorNumber(); }
+
 // J's message for an error number ("domain error"); empty for a number J does not use.
-const char* errorMessage(int code);
-int errorMessageCount();
+constexpr const char* errorMessage(int code)
+{
+    switch (code) {
+#define ERROR(number, name, message) case number: return message;
+#include "j/errors.def"
+#undef ERROR
+    default: return "";
+    }
+}
+
+constexpr const char* errorMessage(ErrorCode code) { return errorMessage(int(code)); }
+
+// The number J reports for an error, for code that speaks in numbers.
+constexpr int errorNumber(ErrorCode code) { return int(code); }
 
 }  // namespace j

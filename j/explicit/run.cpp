@@ -15,8 +15,6 @@ namespace j {
 
 namespace {
 
-constexpr ErrorCode kThrow = ErrorCode(35);   // throw. : "uncaught throw." when nothing catches it
-
 // A T-block is true when its first atom is nonzero; an empty one (no
 // sentence, or an empty noun) is true.
 bool isTrue(const Value& t)
@@ -111,7 +109,7 @@ int handlerFor(const Program& p, std::size_t pc, ErrorCode code)
     if (p.code[pc].op == Op::Throw) return -1;
     for (int t = p.code[pc].tryBlock; t >= 0; t = p.tries[std::size_t(t)].parent) {
         const TryBlock& b = p.tries[std::size_t(t)];
-        if (code == kThrow) {
+        if (code == ErrorCode::UncaughtThrow) {
             if (b.catchtAt >= 0) return b.catchtAt;
             continue;
         }
@@ -212,7 +210,7 @@ Value runProgram(const Program& p, Locals& locals)
                     test = Value();
                     ++pc;
                     break;
-                case Op::Throw: fail(kThrow);
+                case Op::Throw: fail(ErrorCode::UncaughtThrow);
                 case Op::Return: pc = end; break;
                 }
             }
