@@ -69,6 +69,7 @@ public:
         return 0;
     }
     void Clear() override {}
+    void Interrupt() override {}
 
 private:
     JValue m_value;
@@ -83,13 +84,15 @@ public:
         m_form.show();
         QApplication::processEvents();
     }
-    ~Console() { mdulQuenlo::objJdll.reset(); }
 
-    // Enter in a command line, then whatever the window does before it is idle.
+    // Enter in a command line, then whatever the window does until the
+    // command's entry is in and the window is idle.
     void enter(QLineEdit* line)
     {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(line, &press);
+        while (m_form.isBusy())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
     }
     void clear()

@@ -1,35 +1,99 @@
 // The built-in engine: our own J interpreter behind the engine interface.
+#include <atomic>
+
 #include "engine/JEngine.h"
-#include "engine/noun_to_jvalue.h"
+#include "engine/console_value.h"
+#include "j/display/display.h"
+#include "j/interrupt.h"
 #include "j/session.h"
 
 namespace engine {
 
 namespace {
 
+// A noun of our interpreter as the console's converter reads it.
+class InterpreterNoun : public NounSource {
+public:
+    InterpreterNoun(j::Noun noun, int precision)
+        : m_noun(std::move(noun)), m_shape(m_noun->shape().begin(), m_noun->shape().end()), m_precision(precision)
+    {
+    }
+
+    Kind kind() const override
+    {
+        switch (m_noun->type()) {
+        case j::Type::Boolean: return Kind::Boolean;
+        case j::Type::Integer: return Kind::Integer;
+        case j::Type::Floating: return Kind::Floating;
+        case j::Type::Complex: return Kind::Complex;
+        case j::Type::Literal: return Kind::Character;
+        case j::Type::Boxed: break;
+        }
+        return Kind::Boxed;
+    }
+    const std::vector<std::int64_t>& shape() const override { return m_shape; }
+
+    QString characters(std::int64_t start, std::int64_t length) const override
+    {
+        return QString::fromUtf8(m_noun->data<char>() + start, qsizetype(length));
+    }
+    std::int64_t integer(std::int64_t i) const override
+    {
+        return m_noun->type() == j::Type::Boolean ? m_noun->data<std::uint8_t>()[i] : m_noun->data<std::int64_t>()[i];
+    }
+    double floating(std::int64_t i) const override { return m_noun->data<double>()[i]; }
+    std::complex<double> complex(std::int64_t i) const override { return m_noun->data<j::Complex>()[i]; }
+
+    int open(std::int64_t i, std::unique_ptr<NounSource>& contents) override
+    {
+        contents = std::make_unique<InterpreterNoun>(m_noun->data<j::Noun>()[i], m_precision);
+        return 0;
+    }
+    int linearRep(QString& out) override
+    {
+        out = QString::fromStdString(j::linearRep(j::Value(m_noun)));
+        return 0;
+    }
+    int printPrecision(int& out) override
+    {
+        out = m_precision;
+        return 0;
+    }
+
+private:
+    j::Noun m_noun;
+    std::vector<std::int64_t> m_shape;
+    int m_precision;
+};
+
 class BuiltinEngine : public JEngine {
 public:
-    int Do(const QString& sentence) override { return m_session.run(sentence.toStdString()).error; }
+    int Do(const QString& sentence) override
+    {
+        m_stop.store(false);
+        return m_session.run(sentence.toStdString()).error;
+    }
 
     int GetB(const QString& name, JValue& value) override
     {
+        m_stop.store(false);
         j::Noun noun;
-        int rc = m_session.get(name.toStdString(), noun);
-        if (rc != 0) return rc;
-        try {
-            value = nounToJValue(noun, m_session.settings.printPrecision);
-        } catch (const std::bad_alloc&) {
-            return 22;   // out of memory
-        } catch (const JValueError&) {
-            return 10;   // limit error: nested too deeply
-        }
-        return 0;
+        if (int rc = m_session.get(name.toStdString(), noun)) return rc;
+        InterpreterNoun source(std::move(noun), m_session.settings.printPrecision);
+        return toConsoleValue(source, value, &m_stop);
     }
 
     void Clear() override { m_session.clear(); }
 
+    void Interrupt() override
+    {
+        m_stop.store(true);
+        j::requestInterrupt();
+    }
+
 private:
     j::Session m_session;
+    std::atomic<bool> m_stop{false};
 };
 
 }  // namespace

@@ -1,24 +1,27 @@
-// An installed J engine library driven through its four entry points.
+// An installed J engine library driven through its entry points JInit, JDo,
+// JGetM and JFree, and JInterrupt where the library has it.
 //
 // JGetM answers with addresses inside the engine that stay valid only until
 // the next call, so every answer is copied at once. The elements of a boxed
 // answer are the engine's own references and are never read: a box's
 // contents are fetched by assigning them to a name of our own through JDo
-// and reading that name, and those names are erased afterwards. Numbers are
-// spelt here, as the built-in engine spells them, at the session's print
-// precision (9!:10), so a value reads the same whichever engine made it.
+// and reading that name, and those names are erased afterwards. The console's
+// one converter (console_value.h) turns what is read into a console value,
+// numbers spelt at the session's print precision (9!:10), so a value reads
+// the same whichever engine made it.
 #include "engine/library_engine.h"
 
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
 #include <vector>
 
-#include "j/display/display.h"
+#include "engine/console_value.h"
 #include "j/parse/words.h"
 
 namespace engine {
@@ -32,6 +35,7 @@ using JDoFn = int (*)(void* session, char* sentence);
 using JGetMFn = int (*)(void* session, char* name, std::int64_t* type, std::int64_t* rank,
                         std::int64_t* shapeAddress, std::int64_t* dataAddress);
 using JFreeFn = int (*)(void* session);
+using JInterruptFn = int (*)(void* session);
 }
 
 struct EntryPoints {
@@ -39,6 +43,7 @@ struct EntryPoints {
     JDoFn run = nullptr;
     JGetMFn getM = nullptr;
     JFreeFn free = nullptr;
+    JInterruptFn interrupt = nullptr;  // optional: without it a sentence runs to its end
 };
 
 // Element types as JGetM reports them.
@@ -61,8 +66,6 @@ constexpr int kNonce = 11;        // a type the console cannot show
 constexpr int kOutOfMemory = 22;
 
 constexpr std::int64_t kMaxRank = 64;
-// Each level of nesting costs a few stack frames and engine calls.
-constexpr int kMaxBoxDepth = 1000;
 
 std::size_t elementSize(std::int64_t type)
 {
@@ -131,12 +134,19 @@ public:
     int GetB(const QString& name, JValue& value) override;
     void Clear() override;
 
+    void Interrupt() override
+    {
+        m_stop.store(true);
+        if (m_entry.interrupt) m_entry.interrupt(m_session);
+    }
+
     // The noun `name` copied out of the engine; 0 or J's error number.
     int fetch(const QString& name, RawNoun& out);
 
 private:
     EntryPoints m_entry;
     void* m_session;
+    std::atomic<bool> m_stop{false};
 };
 
 int LibraryEngine::fetch(const QString& name, RawNoun& out)
@@ -163,174 +173,119 @@ int LibraryEngine::fetch(const QString& name, RawNoun& out)
     return 0;
 }
 
-// Reads one noun for GetB into a JValue, fetching boxes' contents and
-// linear representations through names of its own, erased when it ends.
-class NounReader {
+// A noun held by a name in the library's session, as the console's
+// converter reads it. A box's contents go to a name one level down
+// (QuenloB1, QuenloB2, ...), fetched when the converter opens the box;
+// the names that a reading used are erased when the reading ends.
+class LibraryNoun : public NounSource {
 public:
-    explicit NounReader(LibraryEngine& engine) : m_engine(engine) {}
-    ~NounReader();
-    NounReader(const NounReader&) = delete;
-    NounReader& operator=(const NounReader&) = delete;
+    struct Reading {
+        LibraryEngine& engine;
+        int deepestBox = 0;
+        bool usedLinearRep = false;
+        bool usedPrecision = false;
+        int precision = -1;
+        ~Reading();
+    };
 
-    // name holds the noun; depth counts the boxes around it.
-    int read(const QString& name, int depth, bool insideBox, JValue& out);
+    LibraryNoun(Reading& reading, QString name, int depth) : m_reading(reading), m_name(std::move(name)), m_depth(depth) {}
 
-private:
-    static QString boxName(int depth) { return QStringLiteral("QuenloB%1").arg(depth); }
-    int readBoxes(const RawNoun& raw, const QString& name, int depth, QVector<JValue>& contents);
-    int readArray(const RawNoun& raw, QVector<JValue>& elements);
-    int finishArray(const RawNoun& raw, const QString& name, bool insideBox, QVector<JValue> elements,
-                    JValue& out);
-    int linearRep(const QString& name, QString& out);
-    int precision(int& out);
-
-    LibraryEngine& m_engine;
-    int m_precision = -1;  // fetched once per read, when a number needs it
-    int m_deepestBox = 0;
-    bool m_usedLinearRep = false;
-    bool m_usedPrecision = false;
-};
-
-NounReader::~NounReader()
-{
-    QStringList names;
-    if (m_usedPrecision) names << QStringLiteral("QuenloPP");
-    if (m_usedLinearRep) names << QStringLiteral("QuenloLR");
-    for (int d = 1; d <= m_deepestBox; ++d) names << boxName(d);
-    if (!names.isEmpty()) m_engine.Do(QStringLiteral("0 0 $ 4!:55 ;:'%1'").arg(names.join(' ')));
-}
-
-int NounReader::read(const QString& name, int depth, bool insideBox, JValue& out)
-{
-    RawNoun raw;
-    if (int rc = m_engine.fetch(name, raw)) return rc;
-    if (isCharacter(raw.type) && raw.shape.size() <= 1) {
-        out = JValue::fromText(raw.text(0, raw.count));
-        return 0;
-    }
-    QVector<JValue> elements;
-    if (raw.type == Boxed) {
-        if (depth >= kMaxBoxDepth) return kLimit;
-        if (int rc = readBoxes(raw, name, depth, elements)) return rc;
-        if (raw.isAtom()) {
-            out = elements.front();  // a boxed atom shows as its contents
-            return 0;
-        }
-    } else {
-        if (int rc = readArray(raw, elements)) return rc;
-        if (raw.isAtom()) {
-            out = elements.front();
-            return 0;
-        }
-    }
-    return finishArray(raw, name, insideBox, std::move(elements), out);
-}
-
-// Box i opened into the name one level down: > i { , name
-int NounReader::readBoxes(const RawNoun& raw, const QString& name, int depth, QVector<JValue>& contents)
-{
-    const QString inner = boxName(depth + 1);
-    m_deepestBox = std::max(m_deepestBox, depth + 1);
-    contents.reserve(qsizetype(raw.count));
-    for (std::int64_t i = 0; i < raw.count; ++i) {
-        if (int rc = m_engine.Do(QStringLiteral("%1 =. > %2 { , %3").arg(inner).arg(i).arg(name))) return rc;
-        JValue content;
-        if (int rc = read(inner, depth + 1, true, content)) return rc;
-        contents.push_back(std::move(content));
-    }
-    return 0;
-}
-
-// Numbers one by one; characters one text per row.
-int NounReader::readArray(const RawNoun& raw, QVector<JValue>& elements)
-{
-    if (isCharacter(raw.type)) {
-        const std::int64_t columns = raw.shape.back();
-        std::int64_t rows = 1;
-        for (std::size_t d = 0; d + 1 < raw.shape.size(); ++d)
-            if (__builtin_mul_overflow(rows, raw.shape[d], &rows)) return kLimit;
-        elements.reserve(qsizetype(rows));
-        for (std::int64_t r = 0; r < rows; ++r) elements.push_back(JValue::fromText(raw.text(r * columns, columns)));
-        return 0;
-    }
-    int digits = 0;
-    if (raw.type == Floating || raw.type == Complex)
-        if (int rc = precision(digits)) return rc;
-    elements.reserve(qsizetype(raw.count));
-    for (std::int64_t i = 0; i < raw.count; ++i) {
-        switch (raw.type) {
-        case Boolean: elements.push_back(JValue::fromInteger(raw.at<std::uint8_t>(i))); break;
-        case Integer: elements.push_back(JValue::fromInteger(raw.at<std::int64_t>(i))); break;
-        case Floating: {
-            const double d = raw.at<double>(i);
-            elements.push_back(JValue::fromDouble(d, QString::fromStdString(j::formatFloat(d, digits))));
-            break;
-        }
-        case Complex: {
-            // The console has no complex numbers: the real part, spelt as J spells the whole.
-            const j::Complex z(raw.at<double>(2 * i), raw.at<double>(2 * i + 1));
-            elements.push_back(JValue::fromDouble(z.real(), QString::fromStdString(j::formatComplex(z, digits))));
-            break;
-        }
+    // Copies the noun out of the engine; 0 or J's error number.
+    int fetch()
+    {
+        if (int rc = m_reading.engine.fetch(m_name, m_raw)) return rc;
+        switch (m_raw.type) {
+        case Boolean: m_kind = Kind::Boolean; break;
+        case Integer: m_kind = Kind::Integer; break;
+        case Floating: m_kind = Kind::Floating; break;
+        case Complex: m_kind = Kind::Complex; break;
+        case Literal:
+        case Literal2:
+        case Literal4: m_kind = Kind::Character; break;
+        case Boxed: m_kind = Kind::Boxed; break;
         default: return kNonce;
         }
+        return 0;
     }
-    return 0;
-}
 
-// The array's dimensions (a character array's last one becomes 1: its rows
-// are texts) and, inside a box, its linear representation as its text.
-int NounReader::finishArray(const RawNoun& raw, const QString& name, bool insideBox, QVector<JValue> elements,
-                            JValue& out)
-{
-    QVector<qint64> dims(raw.shape.begin(), raw.shape.end());
-    if (isCharacter(raw.type)) dims.back() = 1;
-    std::optional<QString> textForm;
-    if (insideBox) {
-        QString rep;
-        if (int rc = linearRep(name, rep)) return rc;
-        textForm = std::move(rep);
+    Kind kind() const override { return m_kind; }
+    const std::vector<std::int64_t>& shape() const override { return m_raw.shape; }
+    QString characters(std::int64_t start, std::int64_t length) const override { return m_raw.text(start, length); }
+    std::int64_t integer(std::int64_t i) const override
+    {
+        return m_raw.type == Boolean ? m_raw.at<std::uint8_t>(i) : m_raw.at<std::int64_t>(i);
     }
-    out = JValue::fromArray(std::move(dims), std::move(elements), std::move(textForm));
-    return 0;
-}
+    double floating(std::int64_t i) const override { return m_raw.at<double>(i); }
+    std::complex<double> complex(std::int64_t i) const override
+    {
+        return {m_raw.at<double>(2 * i), m_raw.at<double>(2 * i + 1)};
+    }
 
-int NounReader::linearRep(const QString& name, QString& out)
-{
-    m_usedLinearRep = true;
-    if (int rc = m_engine.Do(QStringLiteral("QuenloLR =. 5!:5 <'%1'").arg(name))) return rc;
-    RawNoun raw;
-    if (int rc = m_engine.fetch(QStringLiteral("QuenloLR"), raw)) return rc;
-    if (!isCharacter(raw.type) || raw.shape.size() > 1) return kInterface;
-    out = raw.text(0, raw.count);
-    return 0;
-}
+    // Box i opened into the name one level down: > i { , name
+    int open(std::int64_t i, std::unique_ptr<NounSource>& contents) override
+    {
+        const QString inner = QStringLiteral("QuenloB%1").arg(m_depth + 1);
+        m_reading.deepestBox = std::max(m_reading.deepestBox, m_depth + 1);
+        if (int rc = m_reading.engine.Do(QStringLiteral("%1 =. > %2 { , %3").arg(inner).arg(i).arg(m_name))) return rc;
+        auto noun = std::make_unique<LibraryNoun>(m_reading, inner, m_depth + 1);
+        if (int rc = noun->fetch()) return rc;
+        contents = std::move(noun);
+        return 0;
+    }
 
-int NounReader::precision(int& out)
-{
-    if (m_precision < 0) {
-        m_usedPrecision = true;
-        if (int rc = m_engine.Do(QStringLiteral("QuenloPP =. 9!:10 ''"))) return rc;
+    int linearRep(QString& out) override
+    {
+        m_reading.usedLinearRep = true;
+        if (int rc = m_reading.engine.Do(QStringLiteral("QuenloLR =. 5!:5 <'%1'").arg(m_name))) return rc;
         RawNoun raw;
-        if (int rc = m_engine.fetch(QStringLiteral("QuenloPP"), raw)) return rc;
-        if (!raw.isAtom() || (raw.type != Integer && raw.type != Boolean)) return kInterface;
-        const std::int64_t digits = raw.type == Integer ? raw.at<std::int64_t>(0) : raw.at<std::uint8_t>(0);
-        m_precision = int(std::clamp<std::int64_t>(digits, 0, 20));
+        if (int rc = m_reading.engine.fetch(QStringLiteral("QuenloLR"), raw)) return rc;
+        if (!isCharacter(raw.type) || raw.shape.size() > 1) return kInterface;
+        out = raw.text(0, raw.count);
+        return 0;
     }
-    out = m_precision;
-    return 0;
+
+    int printPrecision(int& out) override
+    {
+        if (m_reading.precision < 0) {
+            m_reading.usedPrecision = true;
+            if (int rc = m_reading.engine.Do(QStringLiteral("QuenloPP =. 9!:10 ''"))) return rc;
+            RawNoun raw;
+            if (int rc = m_reading.engine.fetch(QStringLiteral("QuenloPP"), raw)) return rc;
+            if (!raw.isAtom() || (raw.type != Integer && raw.type != Boolean)) return kInterface;
+            const std::int64_t digits = raw.type == Integer ? raw.at<std::int64_t>(0) : raw.at<std::uint8_t>(0);
+            m_reading.precision = int(std::clamp<std::int64_t>(digits, 0, 20));
+        }
+        out = m_reading.precision;
+        return 0;
+    }
+
+private:
+    Reading& m_reading;
+    QString m_name;
+    int m_depth;
+    RawNoun m_raw;
+    Kind m_kind = Kind::Boxed;
+};
+
+LibraryNoun::Reading::~Reading()
+{
+    QStringList names;
+    if (usedPrecision) names << QStringLiteral("QuenloPP");
+    if (usedLinearRep) names << QStringLiteral("QuenloLR");
+    for (int d = 1; d <= deepestBox; ++d) names << QStringLiteral("QuenloB%1").arg(d);
+    if (!names.isEmpty()) engine.Do(QStringLiteral("0 0 $ 4!:55 ;:'%1'").arg(names.join(' ')));
 }
 
 int LibraryEngine::GetB(const QString& name, JValue& value)
 {
     // Only a well-formed name ever reaches a sentence.
     if (!j::isName(name.toStdString())) return kIllFormedName;
+    m_stop.store(false);
     try {
-        NounReader reader(*this);
-        JValue read;
-        if (int rc = reader.read(name, 0, false, read)) return rc;
-        value = std::move(read);
-        return 0;
+        LibraryNoun::Reading reading{*this};
+        LibraryNoun noun(reading, name, 0);
+        if (int rc = noun.fetch()) return rc;
+        return toConsoleValue(noun, value, &m_stop);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     } catch (const JValueError&) {
@@ -389,6 +344,7 @@ std::unique_ptr<JEngine> makeLibraryEngine(const QString& path)
                           : !lookUp(library, "JGetM", entry.getM) ? "JGetM"
                           : !lookUp(library, "JFree", entry.free) ? "JFree"
                                                                   : nullptr;
+    lookUp(library, "JInterrupt", entry.interrupt);
     if (missing) {
         dlclose(library);
         startFailure(path, QStringLiteral("not a J engine library: it has no entry point %1").arg(missing));

@@ -4,16 +4,6 @@ namespace mdulQuenlo {
 
 using engine::JValue;
 
-std::unique_ptr<engine::JEngine> objJdll;
-
-void createEngine(const EngineFactory& makeEngine)
-{
-    std::unique_ptr<engine::JEngine> made = makeEngine();
-    if (!made)
-        throw engine::EngineStartError("the J engine factory returned no engine");
-    objJdll = std::move(made);
-}
-
 int ArrayRank(const JValue& value)
 {
     int counter = 0;
@@ -36,10 +26,15 @@ const QString kLineBreak = QStringLiteral("\r\n");
 // fails, to the text of the last complete append before the failure passes on.
 class Layout {
 public:
-    explicit Layout(engine::TextHolder& holder) : m_holder(holder), m_text(holder.text()) {}
+    Layout(engine::TextHolder& holder, const std::atomic<bool>* stop)
+        : m_holder(holder), m_text(holder.text()), m_stop(stop)
+    {
+    }
 
     void appendElement(const JValue& element)
     {
+        if (m_stop && (++m_appended & 0xffff) == 0 && m_stop->load(std::memory_order_relaxed))
+            throw LayoutStopped();
         QString elementText = element.toText();  // may throw: nothing appended yet
         m_text += kSpace;
         m_text += elementText;
@@ -50,6 +45,8 @@ public:
 private:
     engine::TextHolder& m_holder;
     QString m_text;
+    const std::atomic<bool>* m_stop;
+    std::uint64_t m_appended = 0;
 };
 
 void layOut(const JValue& value, int rank, Layout& out)
@@ -84,7 +81,7 @@ void layOut(const JValue& value, int rank, Layout& out)
 
 }  // namespace
 
-void ShowValue(const JValue& value, engine::TextHolder& holder)
+void ShowValue(const JValue& value, engine::TextHolder& holder, const std::atomic<bool>* stop)
 {
     const int rank = ArrayRank(value);
     holder.setText(QString());
@@ -92,7 +89,7 @@ void ShowValue(const JValue& value, engine::TextHolder& holder)
         holder.setText(value.toText());
         return;
     }
-    Layout out(holder);
+    Layout out(holder, stop);
     try {
         layOut(value, rank, out);
     } catch (...) {

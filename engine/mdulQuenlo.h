@@ -1,6 +1,7 @@
-// The console's code module: the one engine handle of the run and the value
+// The console's code module: how the run's engine is made, and the value
 // formatter that lays a fetched value out as text.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -14,14 +15,6 @@ namespace mdulQuenlo {
 // when it cannot.
 using EngineFactory = std::function<std::unique_ptr<engine::JEngine>()>;
 
-// The one engine object of the run: null until the window's load creates it,
-// then kept until the program ends. Every Do, GetB and Clear goes to it.
-extern std::unique_ptr<engine::JEngine> objJdll;
-
-// Creates the engine through makeEngine and stores it in objJdll. A failure
-// passes to the caller and leaves objJdll as it was.
-void createEngine(const EngineFactory& makeEngine);
-
 // The number of dimensions of value, found by probing upper bounds:
 // 0 for anything that is not an array, at most 31. Never throws.
 int ArrayRank(const engine::JValue& value);
@@ -31,6 +24,11 @@ int ArrayRank(const engine::JValue& value);
 // by plane; rank 4 or more as "". Every element is preceded by one space,
 // every row ends with CR LF. A failure (an element with no text form)
 // passes to the caller, the holder keeping the layout of the elements before.
-void ShowValue(const engine::JValue& value, engine::TextHolder& holder);
+// When stop is set while it lays out, it throws LayoutStopped the same way.
+void ShowValue(const engine::JValue& value, engine::TextHolder& holder, const std::atomic<bool>* stop = nullptr);
+
+struct LayoutStopped : std::runtime_error {
+    LayoutStopped() : std::runtime_error("the layout was interrupted") {}
+};
 
 }  // namespace mdulQuenlo

@@ -19,6 +19,8 @@ QString getBErrorLine(int code)
     return QStringLiteral("Value Error(Code=%1)").arg(code);
 }
 
+QString interruptedLine() { return doErrorLine(kInterruptCode); }
+
 QString failureLine(FailedStep step, const std::exception* failure)
 {
     QString why = failure ? QString::fromUtf8(failure->what()).simplified() : QString();

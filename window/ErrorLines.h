@@ -11,6 +11,12 @@ QString doErrorLine(int code);
 // A GetB that returned code: always a value error.
 QString getBErrorLine(int code);
 
+// J's attention interrupt, the error of a command stopped by the user.
+constexpr int kInterruptCode = 1;
+// The line of a stopped command, whichever step it was in: the line of a
+// Do that failed with the attention interrupt.
+QString interruptedLine();
+
 // What threw instead of returning a code.
 enum class FailedStep { Do, GetB, ShowValue };
 

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <climits>
 #include <cstdio>
@@ -64,6 +65,10 @@ void guarded(const char* name, Handler&& handler)
     }
 }
 
+// How long a close waits for a stopped command before the window goes
+// without it.
+constexpr int kCloseGraceMs = 3000;
+
 }  // namespace
 
 frmQuenlo::frmQuenlo(mdulQuenlo::EngineFactory makeEngine, QWidget* parent)
@@ -74,7 +79,21 @@ frmQuenlo::frmQuenlo(mdulQuenlo::EngineFactory makeEngine, QWidget* parent)
     wireEvents();
 }
 
-frmQuenlo::~frmQuenlo() = default;
+// The engine goes on the thread that ran it. An engine stuck in a call is
+// left to the end of the process.
+frmQuenlo::~frmQuenlo()
+{
+    if (m_busy && objJdll)
+        objJdll->Interrupt();
+    if (!m_worker.waitIdle(kCloseGraceMs)) {
+        (void)objJdll.release();
+        return;
+    }
+    try {
+        m_worker.runAndWait([this] { objJdll.reset(); });
+    } catch (...) {
+    }
+}
 
 void frmQuenlo::buildDesign()
 {
@@ -144,6 +163,14 @@ void frmQuenlo::buildMenu()
 {
     mnuTool = menuBar()->addMenu(QStringLiteral("&ツール"));
     mnuClearJ = mnuTool->addAction(QStringLiteral("&Clear-J"));
+    // Below Clear-J: stops the running command. Esc anywhere in the window
+    // does the same; while nothing runs the item is disabled and Esc goes to
+    // the control that has the focus.
+    mnuStopJ = mnuTool->addAction(QStringLiteral("&Stop-J"));
+    mnuStopJ->setShortcut(QKeySequence(Qt::Key_Escape));
+    mnuStopJ->setShortcutContext(Qt::WindowShortcut);
+    mnuStopJ->setEnabled(false);
+    addAction(mnuStopJ);  // Esc works with the menu closed
 }
 
 void frmQuenlo::wireEvents()
@@ -151,11 +178,15 @@ void frmQuenlo::wireEvents()
     DoText->installEventFilter(this);
     GetText->installEventFilter(this);
     connect(mnuClearJ, &QAction::triggered, this, [this] { guarded("Clear-J", [this] { mnuClearJ_Click(); }); });
+    connect(mnuStopJ, &QAction::triggered, this, [this] { guarded("Stop-J", [this] { mnuStopJ_Click(); }); });
 }
 
 bool frmQuenlo::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && (watched == DoText || watched == GetText)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier)
+            return stepHistory(static_cast<QLineEdit*>(watched), key->key());
         int KeyAscii = keyAsciiOf(static_cast<QKeyEvent*>(event));
         const int pressed = KeyAscii;
         if (watched == DoText)
@@ -186,8 +217,19 @@ void frmQuenlo::resizeEvent(QResizeEvent* event)
     guarded("the resize handler", [this] { Form_Resize(); });
 }
 
+// A close during a run stops the command; the window closes once its entry
+// is in, or after a grace time whatever the engine does.
 void frmQuenlo::closeEvent(QCloseEvent* event)
 {
+    if (m_busy && !m_forceClose) {
+        event->ignore();
+        if (!m_closeWhenIdle) {
+            m_closeWhenIdle = true;
+            mnuStopJ_Click();
+            QTimer::singleShot(kCloseGraceMs, this, [this] { forceClose(); });
+        }
+        return;
+    }
     int Cancel = 0;
     guarded("the unload handler", [&] { Form_Unload(Cancel); });
     if (Cancel)

@@ -1,10 +1,18 @@
 // The console's one window: two command lines, the transcript and the
-// Clear-J menu. One handler per event, named as in the window's design.
+// ツール menu (Clear-J, Stop-J). One handler per event, named as in the
+// window's design. Every call on the engine runs on the engine's own thread
+// (EngineWorker); the entry and the closing steps of a command follow on the
+// window's thread when the call ends.
 #pragma once
 #include <QMainWindow>
 #include <QSize>
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 #include "engine/mdulQuenlo.h"
+#include "window/EngineWorker.h"
+#include "window/LineHistory.h"
 #include "window/ResizeRules.h"
 
 class QLabel;
@@ -27,6 +35,16 @@ public:
 
     // The transcript's text as the window holds it, line breaks as CR LF.
     QString transcriptText() const;
+    // True from Enter in a command line until its entry has been appended.
+    bool isBusy() const { return m_busy; }
+    // True when the engine's thread is still in a call that did not stop:
+    // the process must end without taking the engine down.
+    bool engineStuck() const { return m_worker.stuck(); }
+
+    // The run's engine: null until StartJdll creates it, then kept until the
+    // window is destroyed. Called only on the engine's thread, except
+    // Interrupt.
+    std::unique_ptr<engine::JEngine> objJdll;
     // The sizes the resize rules last gave the fields, in twips.
     window::FieldSizes fieldSizes() const { return m_fields; }
 
@@ -41,6 +59,7 @@ public:
     QPushButton* Command2 = nullptr;
     QMenu* mnuTool = nullptr;
     QAction* mnuClearJ = nullptr;
+    QAction* mnuStopJ = nullptr;   // interrupts the running command; Esc
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,11 +79,20 @@ private:
     void DoText_KeyPress(int& KeyAscii);
     void GetText_KeyPress(int& KeyAscii);
     void mnuClearJ_Click();
+    void mnuStopJ_Click();
     void StartJdll();
 
     // The command lines' shared steps.
+    struct CommandRun;
+    void startCommand(QLineEdit* line, std::shared_ptr<CommandRun> run);
+    void runDo(CommandRun& run);
+    void runGet(CommandRun& run);
+    void finishCommand(QLineEdit* line, CommandRun& run);
+    void setBusy(bool busy);
+    bool stepHistory(QLineEdit* line, int key);
     void appendToTranscript(const QString& entry);
     void closingSteps(QLineEdit* line);
+    void forceClose();
 
     // The window's outer frame in twips, as the design reads and sets it.
     float outerLeft() const;
@@ -90,6 +118,16 @@ private:
     void placeControl(QWidget* control, float left, float top, float width, float height);
 
     mdulQuenlo::EngineFactory m_makeEngine;
+    window::EngineWorker m_worker;
+    bool m_busy = false;
+    bool m_clearWhenIdle = false;   // Clear-J chosen during a run
+    bool m_closeWhenIdle = false;   // the window closed during a run
+    bool m_forceClose = false;      // the run did not stop in time
+    std::atomic<bool> m_stop{false};
+    std::mutex m_outputMutex;
+    QString m_output;               // session output of the running command
+    window::LineHistory m_doHistory;
+    window::LineHistory m_getHistory;
     window::FieldSizes m_fields;
     QSize m_outerTarget;        // outer size in pixels still to be made good
     bool m_settlePending = false;

@@ -1,9 +1,15 @@
-// The two command lines, the transcript entries they append, and Clear-J.
+// The two command lines, the transcript entries they append, Clear-J and
+// Stop-J. The engine calls of a command run on the engine's thread; the
+// entry and the closing steps follow on the window's thread.
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+#include <malloc.h>
 
+#include "engine/get_sentence.h"
 #include "window/ErrorLines.h"
 #include "window/ScratchBox.h"
 #include "window/frmQuenlo.h"
@@ -15,13 +21,6 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
-engine::JEngine& engineHeld()
-{
-    if (!mdulQuenlo::objJdll)
-        throw engine::EngineStartError("no J engine has been created");
-    return *mdulQuenlo::objJdll;
-}
-
 // Runs one step of a command; a throw becomes the entry's error line.
 template <typename Step>
 bool runStep(FailedStep step, QString& errorLine, Step&& body)
@@ -29,6 +28,8 @@ bool runStep(FailedStep step, QString& errorLine, Step&& body)
     try {
         body();
         return true;
+    } catch (const mdulQuenlo::LayoutStopped&) {
+        errorLine = window::interruptedLine();
     } catch (const std::exception& e) {
         errorLine = window::failureLine(step, &e);
     } catch (...) {
@@ -49,24 +50,26 @@ void ignoringFailure(Step&& step)
 
 }  // namespace
 
+// What one command takes to the engine's thread and brings back.
+struct frmQuenlo::CommandRun {
+    bool get = false;
+    QString text;          // the line's text when Enter was pressed
+    QString errorLine;     // empty when every step succeeded
+    QString layout;        // a Get's value laid out, or as far as it got
+    bool laidOut = false;  // the layout was attempted (Text2 takes it)
+};
+
 void frmQuenlo::DoText_KeyPress(int& KeyAscii)
 {
     if (KeyAscii != 13)
         return;
     KeyAscii = 0;
-
-    QString errorLine;
-    runStep(FailedStep::Do, errorLine, [&] {
-        const int code = engineHeld().Do(DoText->text());
-        if (code != 0)
-            errorLine = window::doErrorLine(code);
-    });
-
-    QString entry = QStringLiteral("Do:") + DoText->text() + kLineBreak;
-    if (!errorLine.isEmpty())
-        entry += errorLine + kLineBreak + kLineBreak;
-    appendToTranscript(entry);
-    closingSteps(DoText);
+    if (m_busy)
+        return;  // one command at a time; the key is dropped, the text stays
+    auto run = std::make_shared<CommandRun>();
+    run->text = DoText->text();
+    m_doHistory.add(run->text);
+    startCommand(DoText, run);
 }
 
 void frmQuenlo::GetText_KeyPress(int& KeyAscii)
@@ -74,38 +77,116 @@ void frmQuenlo::GetText_KeyPress(int& KeyAscii)
     if (KeyAscii != 13)
         return;
     KeyAscii = 0;
+    if (m_busy)
+        return;
+    auto run = std::make_shared<CommandRun>();
+    run->get = true;
+    run->text = GetText->text();
+    m_getHistory.add(run->text);
+    startCommand(GetText, run);
+}
 
-    QString errorLine;
+void frmQuenlo::startCommand(QLineEdit* line, std::shared_ptr<CommandRun> run)
+{
+    m_stop.store(false);
+    {
+        std::lock_guard lock(m_outputMutex);
+        m_output.clear();
+    }
+    setBusy(true);
+    m_worker.post([this, run] { run->get ? runGet(*run) : runDo(*run); }, this,
+                  [this, line, run] { finishCommand(line, *run); });
+}
+
+// On the engine's thread.
+void frmQuenlo::runDo(CommandRun& run)
+{
+    runStep(FailedStep::Do, run.errorLine, [&] {
+        if (!objJdll)
+            throw engine::EngineStartError("no J engine has been created");
+        const int code = m_stop.load() ? window::kInterruptCode : objJdll->Do(run.text);
+        if (code != 0)
+            run.errorLine = window::doErrorLine(code);
+    });
+}
+
+// On the engine's thread: the sentence, the value, its layout. The value is
+// made and dropped here, so a huge one costs the window nothing.
+void frmQuenlo::runGet(CommandRun& run)
+{
     JValue value;
     bool fetched = false;
-    runStep(FailedStep::Do, errorLine, [&] {
-        const int code = engineHeld().Do(QStringLiteral("JGet=. ") + GetText->text());
+    runStep(FailedStep::Do, run.errorLine, [&] {
+        if (!objJdll)
+            throw engine::EngineStartError("no J engine has been created");
+        const int code = m_stop.load() ? window::kInterruptCode : objJdll->Do(engine::getSentence(run.text));
         if (code != 0)
-            errorLine = window::doErrorLine(code);
+            run.errorLine = window::doErrorLine(code);
     });
-    if (errorLine.isEmpty()) {
-        runStep(FailedStep::GetB, errorLine, [&] {
-            const int code = engineHeld().GetB(QStringLiteral("JGet"), value);
+    if (run.errorLine.isEmpty()) {
+        runStep(FailedStep::GetB, run.errorLine, [&] {
+            const int code = objJdll->GetB(engine::getName(), value);
             if (code != 0)
-                errorLine = window::getBErrorLine(code);
+                run.errorLine = m_stop.load() && code == window::kInterruptCode ? window::interruptedLine()
+                                                                              : window::getBErrorLine(code);
             else
                 fetched = true;
         });
     }
     if (fetched) {
-        runStep(FailedStep::ShowValue, errorLine, [&] {
-            Text2->setText(QString());
-            mdulQuenlo::ShowValue(value, *Text2);
-        });
+        engine::StringHolder holder;
+        run.laidOut = true;
+        runStep(FailedStep::ShowValue, run.errorLine, [&] { mdulQuenlo::ShowValue(value, holder, &m_stop); });
+        run.layout = holder.text();
     }
+}
 
-    QString entry = QStringLiteral("Get:") + GetText->text() + kLineBreak;
-    if (errorLine.isEmpty())
+void frmQuenlo::finishCommand(QLineEdit* line, CommandRun& run)
+{
+    QString output;
+    {
+        std::lock_guard lock(m_outputMutex);
+        output.swap(m_output);
+    }
+    if (run.laidOut)
+        Text2->setText(run.layout);
+    QString entry = (run.get ? QStringLiteral("Get:") : QStringLiteral("Do:")) + run.text + kLineBreak + output;
+    if (!run.errorLine.isEmpty())
+        entry += run.errorLine + kLineBreak + kLineBreak;
+    else if (run.get)
         entry += Text2->text() + kLineBreak;
-    else
-        entry += errorLine + kLineBreak + kLineBreak;
     appendToTranscript(entry);
-    closingSteps(GetText);
+    closingSteps(line);
+    setBusy(false);
+
+    if (m_closeWhenIdle) {
+        QTimer::singleShot(0, this, [this] { close(); });
+    } else if (m_clearWhenIdle) {
+        m_clearWhenIdle = false;
+        mnuClearJ_Click();
+    }
+}
+
+void frmQuenlo::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    mnuStopJ->setEnabled(busy);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+// Up and Down step through the line's earlier commands.
+bool frmQuenlo::stepHistory(QLineEdit* line, int key)
+{
+    window::LineHistory& history = line == DoText ? m_doHistory : m_getHistory;
+    const std::optional<QString> shown = key == Qt::Key_Up ? history.older(line->text()) : history.newer();
+    if (shown)
+        line->setText(*shown);
+    return true;
 }
 
 // The entry goes after the transcript's last character, whatever the user
@@ -134,13 +215,46 @@ void frmQuenlo::closingSteps(QLineEdit* line)
     line->setFocus();
 }
 
+// During a run, Clear-J stops the command first; the clearing follows its entry.
 void frmQuenlo::mnuClearJ_Click()
 {
-    ignoringFailure([] { engineHeld().Clear(); });
+    if (m_busy) {
+        m_clearWhenIdle = true;
+        mnuStopJ_Click();
+        return;
+    }
+    ignoringFailure([this] {
+        m_worker.runAndWait([this] {
+            if (!objJdll)
+                throw engine::EngineStartError("no J engine has been created");
+            objJdll->Clear();
+            malloc_trim(0);  // what a huge value held goes back to the system
+        });
+    });
     ignoringFailure([this] { GetText->setText(QString()); });
     ignoringFailure([this] { Text1->setPlainText(QString()); });
     ignoringFailure([this] { Text2->setText(QString()); });
     ignoringFailure([this] { DoText->setText(QString()); });
     ignoringFailure([this] { DoText->setSelection(0, DoText->text().length()); });
     ignoringFailure([this] { DoText->setFocus(); });
+    malloc_trim(0);
+}
+
+void frmQuenlo::mnuStopJ_Click()
+{
+    if (!m_busy)
+        return;
+    m_stop.store(true);
+    if (objJdll)
+        objJdll->Interrupt();
+}
+
+// A run that did not stop within the grace time: the geometry is stored all
+// the same and the window goes; the program ends around the engine's thread.
+void frmQuenlo::forceClose()
+{
+    if (!m_busy)
+        return;
+    m_forceClose = true;
+    close();
 }

@@ -44,9 +44,19 @@ void frmQuenlo::Form_Load()
     mnuClearJ_Click();
 }
 
+// The engine is made on its own thread, where every later call on it runs.
 void frmQuenlo::StartJdll()
 {
-    mdulQuenlo::createEngine(m_makeEngine);
+    m_worker.runAndWait([this] {
+        std::unique_ptr<engine::JEngine> made = m_makeEngine();
+        if (!made)
+            throw engine::EngineStartError("the J engine factory returned no engine");
+        made->setOutput([this](const QString& text) {
+            std::lock_guard lock(m_outputMutex);
+            m_output += text;
+        });
+        objJdll = std::move(made);
+    });
     setWindowTitle(QStringLiteral("J言語 JDLL Server For j601c"));
 }
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "window/frmQuenlo.h"
 
@@ -21,22 +23,25 @@ void reportStartFailure(const QString& why)
 
 int runQuenlo(mdulQuenlo::EngineFactory makeEngine)
 {
-    int status = 1;
-    {
-        frmQuenlo form(std::move(makeEngine));
-        try {
-            form.Form_Load();
-        } catch (const std::exception& e) {
-            reportStartFailure(QString::fromUtf8(e.what()));
-            return 1;
-        } catch (...) {
-            reportStartFailure(QStringLiteral("unknown failure"));
-            return 1;
-        }
-        form.show();
-        status = QApplication::exec();
+    auto form = std::make_unique<frmQuenlo>(std::move(makeEngine));
+    try {
+        form->Form_Load();
+    } catch (const std::exception& e) {
+        reportStartFailure(QString::fromUtf8(e.what()));
+        return 1;
+    } catch (...) {
+        reportStartFailure(QStringLiteral("unknown failure"));
+        return 1;
     }
-    mdulQuenlo::objJdll.reset();  // the engine object lives until the program ends
+    form->show();
+    const int status = QApplication::exec();
+    if (form->engineStuck()) {
+        // A command that would not stop still runs on the engine's thread and
+        // uses the window: end the process around it. The geometry is stored.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    form.reset();  // the engine object lives until the program ends
     return status;
 }
 

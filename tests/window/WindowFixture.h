@@ -2,6 +2,8 @@
 // engine is scripted, and sizes in twips turned into the window's pixels.
 #pragma once
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMap>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -50,7 +52,7 @@ public:
     void reset()
     {
         m_form.reset();
-        mdulQuenlo::objJdll.reset();
+        
         engine = nullptr;
         QFile::remove(settingsFile());
     }
@@ -74,6 +76,22 @@ public:
     }
 
     frmQuenlo& form() { return *m_form; }
+
+    // Enter in a command line, then wait until the command's entry is in.
+    void enter(QLineEdit* line)
+    {
+        QTest::keyClick(line, Qt::Key_Return);
+        waitIdle();
+    }
+    // Until the running command (if any) has ended; false after 5 seconds.
+    bool waitIdle()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_form->isBusy() && clock.elapsed() < 5000)
+            QTest::qWait(1);
+        return !m_form->isBusy();
+    }
 
     // Twips as the window's pixels (15 twips a pixel at 96 dpi).
     int px(double twips) const { return qRound(twips * m_form->logicalDpiX() / 1440.0); }

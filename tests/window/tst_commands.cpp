@@ -97,6 +97,7 @@ void CommandsTest::enterRunsOtherKeysPass()
     QTest::keyClicks(edit, QStringLiteral("x"));
     QSignalSpy lineSawEnter(edit, &QLineEdit::returnPressed);
     QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(m_fixture.waitIdle());
     QCOMPARE(edit->text(), textAfter);
     QCOMPARE(m_fixture.engine->calls.size() > 1, runs);
     QCOMPARE(m_fixture.form().Text1->toPlainText().isEmpty(), !runs);
@@ -128,7 +129,7 @@ void CommandsTest::doEntries()
     frmQuenlo& form = m_fixture.load();
     m_fixture.engine->onDo = [result](const QString&) { return play(result, "engine broke"); };
     form.DoText->setText(sentence);
-    QTest::keyClick(form.DoText, Qt::Key_Return);
+    m_fixture.enter(form.DoText);
     QCOMPARE(form.transcriptText(), entry);
     QCOMPARE(m_fixture.engine->calls, (QStringList{"Clear()", "Do(" + sentence + ")"}));
     QCOMPARE(form.DoText->text(), sentence);
@@ -194,7 +195,7 @@ void CommandsTest::getEntries()
     };
     form.Text2->setText(QStringLiteral("untouched"));
     form.GetText->setText(expression);
-    QTest::keyClick(form.GetText, Qt::Key_Return);
+    m_fixture.enter(form.GetText);
     QCOMPARE(form.transcriptText(), entry);
     QStringList calls{"Clear()", "Do(JGet=. " + expression + ")"};
     if (getBCalled)
@@ -209,8 +210,8 @@ void CommandsTest::entriesFollowWhatTheUserTyped()
     frmQuenlo& form = m_fixture.load();
     form.Text1->setPlainText(QStringLiteral("my note"));
     form.DoText->setText(QStringLiteral("a"));
-    QTest::keyClick(form.DoText, Qt::Key_Return);
-    QTest::keyClick(form.DoText, Qt::Key_Return);
+    m_fixture.enter(form.DoText);
+    m_fixture.enter(form.DoText);
     QCOMPARE(form.transcriptText(), QStringLiteral("my noteDo:a\r\nDo:a\r\n"));
 }
 
@@ -222,13 +223,13 @@ void CommandsTest::failureKeepsTranscriptAndGoesOn()
         return 0;
     };
     form.DoText->setText(QStringLiteral("a=. 1"));
-    QTest::keyClick(form.DoText, Qt::Key_Return);
+    m_fixture.enter(form.DoText);
     form.GetText->setText(QStringLiteral("<a"));
-    QTest::keyClick(form.GetText, Qt::Key_Return);
+    m_fixture.enter(form.GetText);
     m_fixture.engine->onDo = [](const QString&) -> int { throw 42; };  // not even a std::exception
-    QTest::keyClick(form.DoText, Qt::Key_Return);
+    m_fixture.enter(form.DoText);
     m_fixture.engine->onDo = [](const QString&) { return 0; };
-    QTest::keyClick(form.DoText, Qt::Key_Return);
+    m_fixture.enter(form.DoText);
     QCOMPARE(form.transcriptText(),
              QStringLiteral("Do:a=. 1\r\n"
                             "Get:<a\r\nDisplay Error(the result cannot be shown: an array element has no text form)\r\n\r\n"
@@ -259,10 +260,10 @@ void CommandsTest::closingSteps()
     form.Text1->setFocus();
     edit->setText(QStringLiteral("1 2 3"));
     for (int i = 0; i < 40; ++i)
-        QTest::keyClick(edit, Qt::Key_Return);
+        m_fixture.enter(edit);
     if (engineThrows)
         m_fixture.engine->onDo = [](const QString&) -> int { throw std::runtime_error("down"); };
-    QTest::keyClick(edit, Qt::Key_Return);
+    m_fixture.enter(edit);
 
     QCOMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(edit->selectedText(), QStringLiteral("1 2 3"));
@@ -285,7 +286,7 @@ void CommandsTest::lineBreaks()
         out = table2x3();
         return 0;
     };
-    QTest::keyClick(form.GetText, Qt::Key_Return);
+    m_fixture.enter(form.GetText);
     QCOMPARE(form.Text2->text(), QStringLiteral(" 0 1 2\r\n 3 4 5\r\n"));
     QVERIFY(!form.Text1->toPlainText().contains(QLatin1Char('\r')));
     QStringList shown;
@@ -316,7 +317,7 @@ void CommandsTest::unfocusedSelectionIsNotDrawn()
 {
     frmQuenlo& form = m_fixture.loadAndShow();
     form.DoText->setText(QStringLiteral("x=. 1"));
-    QTest::keyClick(form.DoText, Qt::Key_Return);
+    m_fixture.enter(form.DoText);
     QVERIFY(form.Text1->textCursor().hasSelection());
     const QColor highlight = form.Text1->palette().color(QPalette::Active, QPalette::Highlight);
     QCOMPARE(pixelsOf(form.Text1->viewport(), highlight), 0);
@@ -342,8 +343,8 @@ void CommandsTest::clearJWithThrowingClear()
     QCOMPARE(form.Text2->text(), QString());
     QCOMPARE(QApplication::focusWidget(), form.DoText);
     QCOMPARE(engine->calls, (QStringList{"Clear()", "Clear()"}));
-    QCOMPARE(mdulQuenlo::objJdll.get(), engine);  // the same engine goes on
-    QTest::keyClick(form.DoText, Qt::Key_Return);
+    QCOMPARE(form.objJdll.get(), engine);  // the same engine goes on
+    m_fixture.enter(form.DoText);
     QCOMPARE(engine->calls.last(), QStringLiteral("Do()"));
 }
 

@@ -67,7 +67,7 @@ void MainWindowTest::firstStart()
     QCOMPARE(form.Text2->text(), QString());  // its design text is gone too
     QCOMPARE(QApplication::focusWidget(), form.DoText);
     QCOMPARE(m_fixture.engine->calls, QStringList{"Clear()"});
-    QCOMPARE(mdulQuenlo::objJdll.get(), m_fixture.engine);
+    QCOMPARE(form.objJdll.get(), m_fixture.engine);
 }
 
 void MainWindowTest::storedGeometry_data()
@@ -211,7 +211,7 @@ void MainWindowTest::closeWhileMaximisedStoresMaximised()
                                          {"MainHeight", m_fixture.twipsText(maximised.height())}}));
 
     // The next start opens a normal window of that size, centred.
-    mdulQuenlo::objJdll.reset();
+    
     frmQuenlo& next = m_fixture.loadAndShow();
     QVERIFY(!next.isMaximized());
     const QSize desktop = next.screen()->virtualSize();
@@ -225,8 +225,11 @@ void MainWindowTest::design()
     const QList<QAction*> menus = form.menuBar()->actions();
     QCOMPARE(menus.size(), 1);
     QCOMPARE(menus.first()->text(), QStringLiteral("&ツール"));
-    QCOMPARE(form.mnuTool->actions(), QList<QAction*>{form.mnuClearJ});
+    QCOMPARE(form.mnuTool->actions(), (QList<QAction*>{form.mnuClearJ, form.mnuStopJ}));
     QCOMPARE(form.mnuClearJ->text(), QStringLiteral("&Clear-J"));
+    QCOMPARE(form.mnuStopJ->text(), QStringLiteral("&Stop-J"));  // its own access key
+    QCOMPARE(form.mnuStopJ->shortcut(), QKeySequence(Qt::Key_Escape));
+    QVERIFY(!form.mnuStopJ->isEnabled());  // nothing runs
     QCOMPARE(form.Command1->text(), QStringLiteral("Do"));
     QCOMPARE(form.Command2->text(), QStringLiteral("Get"));
     QCOMPARE(form.Command1->toolTip(), QStringLiteral("J コマンドを実行のみ"));
@@ -262,7 +265,7 @@ void MainWindowTest::engineCannotBeCreated()
     QVERIFY_THROWS_EXCEPTION(engine::EngineStartError, form.Form_Load());
     QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
     QCOMPARE(form.Text2->text(), QStringLiteral("Text2"));  // Clear-J never ran
-    QVERIFY(!mdulQuenlo::objJdll);
+    QVERIFY(!form.objJdll);
 }
 
 // The program says why on stderr and in a message box, exits non-zero and
