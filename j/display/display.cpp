@@ -233,6 +233,20 @@ Lines displayLines(const Value& v, const Settings& s)
     // last 222 lines, as J's own session does.
     constexpr std::size_t kMaxColumns = 256, kMaxLines = 222;
     const Noun& n = v.noun();
+    // An array with rows but no columns is blank lines only; past the cut its
+    // picture is known without drawing billions of them.
+    auto manyRows = [&] {
+        std::int64_t rows = 1;
+        for (int k = 0; k + 1 < n->rank(); ++k)
+            if (n->dim(k) == 0) return false;
+            else if (__builtin_mul_overflow(rows, n->dim(k), &rows)) rows = INT64_MAX;
+        return rows > std::int64_t(kMaxLines);
+    };
+    if (n->rank() >= 2 && n->dim(n->rank() - 1) == 0 && manyRows()) {
+        Lines blank(kMaxLines + 1);
+        blank[0] = "...";
+        return blank;
+    }
     Lines lines = n->rank() == 1 && isNumeric(n->type()) ? Lines{formatList(n, s.printPrecision, kMaxColumns)}
                                                          : formatNoun(n, s);
     for (std::string& line : lines)

@@ -105,12 +105,23 @@ Noun identityOf(const Verb& u)
     fail(ErrorCode::Domain);
 }
 
+// ,/ y — the items of y joined end to end: its first two axes become one.
+// Work follows the atoms, not the items, so billions of empty items cost nothing.
+Noun appendItems(const Noun& y)
+{
+    if (y->rank() < 2) return y;
+    std::vector<std::int64_t> shape(y->shape().begin() + 1, y->shape().end());
+    if (__builtin_mul_overflow(y->dim(0), y->dim(1), &shape[0])) fail(ErrorCode::Limit);
+    return reshaped(y, ShapeView(shape));
+}
+
 // u/ y — insert: u between the items of y, grouped from the right.
 Noun insert(const Verb& self, const Noun& y)
 {
     const Verb& u = U(self);
     if (y->rank() == 0) return y;
     if (Noun fast = insertFast(u, y)) return fast;
+    if (u.form == Verb::Form::Primitive && u.spelling == ",") return appendItems(y);
     std::int64_t n = y->items();
     if (n == 0) {
         Noun e = identityOf(u);

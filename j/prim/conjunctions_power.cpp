@@ -7,7 +7,6 @@
 #include <cstring>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 
 #include "j/interrupt.h"
 #include "j/prim/modifiers.h"
@@ -136,14 +135,27 @@ Noun fixedPoint(const Verb& f, Noun y)
     }
 }
 
-// y, f y, f f y, ... up to the first repeat: u^:(<_) and u^:a:.
+bool identical(const Noun& a, const Noun& b);
+
+// y, f y, f f y, ... up to the first repeat: u^:(<_) and u^:a:. A step
+// that returns to an earlier one (not the last) starts a cycle that would
+// never settle: limit error. Brent's method finds the cycle with one
+// comparison a step, against a step kept at each power of two.
 Noun fixedPointSteps(const Verb& f, Noun y)
 {
     std::vector<Noun> steps{y};
+    Noun anchor = y;
+    std::size_t power = 1, since = 0;
     for (;;) {
         checkInterrupt();
         Noun z = applyMonad(f, y);
         if (match(z, y)) break;
+        if (identical(z, anchor)) fail(ErrorCode::Limit);
+        if (++since == power) {
+            anchor = z;
+            power *= 2;
+            since = 0;
+        }
         steps.push_back(z);
         y = std::move(z);
     }

@@ -1,6 +1,7 @@
 #include "j/prim/rank.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "j/interrupt.h"
 
@@ -200,10 +201,61 @@ Noun dyadCells(const Noun& x, const Noun& y, int lr, int rr, const DyadFn& fn)
     return assemble(frame, results);
 }
 
+namespace {
+
+// A verb whose result depends on its arguments alone: made of primitives,
+// with no names, no explicit bodies, no randomness and no foreigns.
+bool pureVerb(const Verb& v)
+{
+    static const std::string kImpure[] = {"?", "?.", "!:", "$:", "@.", "`:"};
+    for (const std::string& s : kImpure)
+        if (v.spelling == s) return false;
+    auto pure = [](const Value& p) { return !p || (p.isNoun() && p.noun()->type() != Type::Boxed) || (p.isVerb() && pureVerb(*p.verb())); };
+    switch (v.form) {
+    case Verb::Form::Primitive: return true;
+    case Verb::Form::Derived:
+    case Verb::Form::Hook:
+    case Verb::Form::Fork: return pure(v.u) && pure(v.v) && pure(v.w);
+    default: return false;
+    }
+}
+
+// Cells with no atoms are all alike, so a pure verb's result on one of them
+// is its result on each: an empty argument with billions of cells costs one.
+Noun sameResultEachCell(ShapeView frame, const Noun& one)
+{
+    std::vector<std::int64_t> shape(frame.begin(), frame.end());
+    shape.insert(shape.end(), one->shape().begin(), one->shape().end());
+    Noun out = makeNoun(one->type(), shape);
+    std::int64_t c = one->count(), n = c ? out->count() / c : 0;
+    std::size_t bytes = std::size_t(c) * elementSize(one->type());
+    char* d = static_cast<char*>(out->raw());
+    if (n && one->type() != Type::Boxed) {
+        // Fast path: copy the cells copied so far, doubling each time.
+        std::memcpy(d, one->raw(), bytes);
+        for (std::size_t have = bytes, all = bytes * std::size_t(n); have < all; have *= 2) {
+            checkInterrupt();
+            std::memcpy(d + have, d, std::min(have, all - have));
+        }
+        return out;
+    }
+    for (std::int64_t i = 0; i < n; ++i, d += bytes) {
+        if ((i & 0xffff) == 0) checkInterrupt();
+        copyElements(one->type(), d, one->raw(), c);
+    }
+    return out;
+}
+
+}  // namespace
+
 Noun applyMonad(const Verb& v, const Noun& y)
 {
     if (!v.monad) fail(ErrorCode::Valence);
     if ((v.flags & kAtomicMonad) || effectiveRank(v.ranks.monad, y->rank()) >= y->rank()) return v.monad(v, y);
+    int r = effectiveRank(v.ranks.monad, y->rank());
+    ShapeView frame = y->shape().subspan(0, std::size_t(y->rank() - r));
+    if (y->count() == 0 && shapeCount(frame) > 1 && pureVerb(v))
+        return sameResultEachCell(frame, v.monad(v, cellAt(y, r, 0)));
     return monadCells(y, v.ranks.monad, [&v](const Noun& c) { return v.monad(v, c); });
 }
 
@@ -211,6 +263,15 @@ Noun applyDyad(const Verb& v, const Noun& x, const Noun& y)
 {
     if (!v.dyad) fail(ErrorCode::Valence);
     if (v.flags & kAtomicDyad) return v.dyad(v, x, y);
+    int lr = effectiveRank(v.ranks.left, x->rank()), rr = effectiveRank(v.ranks.right, y->rank());
+    int xf = x->rank() - lr, yf = y->rank() - rr;
+    if ((xf == 0 || x->count() == 0) && (yf == 0 || y->count() == 0) && (xf || yf)) {
+        const Noun& longer = xf >= yf ? x : y;
+        bool agree = std::equal(x->shape().begin(), x->shape().begin() + std::min(xf, yf), y->shape().begin());
+        ShapeView frame = longer->shape().subspan(0, std::size_t(std::max(xf, yf)));
+        if (agree && shapeCount(frame) > 1 && pureVerb(v))
+            return sameResultEachCell(frame, v.dyad(v, xf ? cellAt(x, lr, 0) : x, yf ? cellAt(y, rr, 0) : y));
+    }
     return dyadCells(x, y, v.ranks.left, v.ranks.right, [&v](const Noun& a, const Noun& b) { return v.dyad(v, a, b); });
 }
 
