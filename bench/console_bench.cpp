@@ -8,6 +8,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "engine/mdulQuenlo.h"
 #include "window/frmQuenlo.h"
@@ -153,6 +156,50 @@ void BM_DoEntries(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DoEntries)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// How long a running sentence takes to stop once the user interrupts it:
+// the sentence runs on a thread of its own, as in the console, and is
+// interrupted after 300 ms; the time measured runs from Interrupt to the
+// end of Do. The counter "code" is Do's answer (1: J's attention interrupt).
+const char* const kLongSentences[] = {
+    "{{ while. 1 do. end. }} 0",
+    "# i. 1e9",
+    "# ? 1e8 $ 0",
+    "# /:~ 1e8 ?@$ 0",
+    "# /:~ i. - 1e8",
+    "{{ if. y < 2 do. y else. ($: y - 1) + $: y - 2 end. }} 40",
+    "{{ 0 $ $: y + 1 }} 0",
+    "# \": i. 1e7",
+    "i. 3e6 1",
+};
+
+void BM_StopLatency(benchmark::State& state)
+{
+    const QString sentence = QString::fromLatin1(kLongSentences[state.range(0)]);
+    state.SetLabel(sentence.toStdString());
+    std::unique_ptr<engine::JEngine> engine = engine::makeBuiltinEngine();
+    int code = -1;
+    for (auto _ : state) {
+        std::atomic<bool> ended{false};
+        std::chrono::steady_clock::time_point endedAt;
+        std::thread runner([&] {
+            code = engine->Do(sentence);
+            endedAt = std::chrono::steady_clock::now();
+            ended = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto interruptedAt = std::chrono::steady_clock::now();
+        engine->Interrupt();
+        runner.join();
+        state.SetIterationTime(ended && endedAt > interruptedAt
+                                   ? std::chrono::duration<double>(endedAt - interruptedAt).count()
+                                   : 0.0);
+        engine->Clear();
+    }
+    state.counters["code"] = code;
+}
+BENCHMARK(BM_StopLatency)->DenseRange(0, int(std::size(kLongSentences)) - 1)->UseManualTime()->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

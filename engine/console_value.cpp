@@ -16,9 +16,9 @@ std::int64_t NounSource::count() const
 
 namespace {
 
-constexpr int kAttention = int(j::ErrorCode::Attention);
-constexpr int kLimit = int(j::ErrorCode::Limit);
-constexpr int kOutOfMemory = int(j::ErrorCode::OutOfMemory);
+constexpr int kAttention = j::errorNumber(j::ErrorCode::Attention);
+constexpr int kLimit = j::errorNumber(j::ErrorCode::Limit);
+constexpr int kOutOfMemory = j::errorNumber(j::ErrorCode::OutOfMemory);
 
 class Converter {
 public:

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/console_value.h"
+#include "j/error.h"
 #include "j/parse/words.h"
 
 namespace engine {
@@ -58,12 +59,12 @@ enum JType : std::int64_t {
     Literal4 = 262144,  // Unicode code points
 };
 
-// J's error numbers for failures found on this side of the library.
-constexpr int kIllFormedName = 4;
-constexpr int kInterface = 7;     // the library answered something impossible
-constexpr int kLimit = 10;
-constexpr int kNonce = 11;        // a type the console cannot show
-constexpr int kOutOfMemory = 22;
+// J's errors for failures found on this side of the library.
+constexpr int kIllFormedName = j::errorNumber(j::ErrorCode::IllFormedName);
+constexpr int kInterface = j::errorNumber(j::ErrorCode::Interface);  // the library answered something impossible
+constexpr int kLimit = j::errorNumber(j::ErrorCode::Limit);
+constexpr int kNonce = j::errorNumber(j::ErrorCode::Nonce);          // a type the console cannot show
+constexpr int kOutOfMemory = j::errorNumber(j::ErrorCode::OutOfMemory);
 
 constexpr std::int64_t kMaxRank = 64;
 

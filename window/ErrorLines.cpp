@@ -1,17 +1,16 @@
 #include "window/ErrorLines.h"
 
+#include "j/error.h"
+
 namespace window {
 
 QString doErrorLine(int code)
 {
-    switch (code) {
-    case 21:
+    if (code == j::errorNumber(j::ErrorCode::Value))
         return QStringLiteral("Value Error(Code=%1)").arg(code);
-    case 3:
+    if (code == j::errorNumber(j::ErrorCode::Domain))
         return QStringLiteral("Domain Error(Code=%1)").arg(code);
-    default:
-        return QStringLiteral("Miscellaneous Error(Code=%1)").arg(code);
-    }
+    return QStringLiteral("Miscellaneous Error(Code=%1)").arg(code);
 }
 
 QString getBErrorLine(int code)

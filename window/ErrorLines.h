@@ -3,16 +3,18 @@
 #include <QString>
 #include <exception>
 
+#include "j/error.h"
+
 namespace window {
 
-// A Do that returned code: 21 a value error, 3 a domain error, any other
-// code a miscellaneous error.
+// A Do that returned code: J's value error a value error, J's domain error
+// a domain error, any other code a miscellaneous error.
 QString doErrorLine(int code);
 // A GetB that returned code: always a value error.
 QString getBErrorLine(int code);
 
 // J's attention interrupt, the error of a command stopped by the user.
-constexpr int kInterruptCode = 1;
+constexpr int kInterruptCode = j::errorNumber(j::ErrorCode::Attention);
 // The line of a stopped command, whichever step it was in: the line of a
 // Do that failed with the attention interrupt.
 QString interruptedLine();

@@ -46,6 +46,7 @@ std::string formatList(const Noun& n, int precision, std::size_t maxColumns)
 {
     std::string line;
     for (std::int64_t i = 0, count = n->count(); i < count && line.size() <= maxColumns; ++i) {
+        if ((i & 0xffff) == 0) checkInterrupt();  // a huge list takes seconds to spell
         if (i) line += ' ';
         line += formatAtom(n, i, precision);
     }
@@ -57,7 +58,10 @@ Lines formatNumbers(const Noun& n, int precision)
     if (n->rank() <= 1) return {formatList(n, precision, SIZE_MAX)};
     std::int64_t count = n->count();
     std::vector<std::string> atoms(static_cast<std::size_t>(count));
-    for (std::int64_t i = 0; i < count; ++i) atoms[std::size_t(i)] = formatAtom(n, i, precision);
+    for (std::int64_t i = 0; i < count; ++i) {
+        if ((i & 0xffff) == 0) checkInterrupt();
+        atoms[std::size_t(i)] = formatAtom(n, i, precision);
+    }
     // Tables: each column right-aligned to its widest entry, across planes.
     std::int64_t cols = rowLength(n);
     std::int64_t rows = cols ? count / cols : shapeCount(rowFrame(n));
@@ -66,6 +70,7 @@ Lines formatNumbers(const Noun& n, int precision)
         width[std::size_t(i % cols)] = std::max(width[std::size_t(i % cols)], atoms[std::size_t(i)].size());
     std::vector<std::string> lines(static_cast<std::size_t>(rows));
     for (std::int64_t r = 0; r < rows; ++r) {
+        if ((r & 0xffff) == 0) checkInterrupt();
         std::string& line = lines[std::size_t(r)];
         for (std::int64_t c = 0; c < cols; ++c) {
             const std::string& a = atoms[std::size_t(r * cols + c)];

@@ -1,8 +1,11 @@
 #include "j/noun/noun.h"
 
+#include "j/interrupt.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -247,7 +250,13 @@ Noun convertWith(const Noun& n, Type to, F f)
     Noun r = makeNoun(to, n->shape());
     const From* s = n->data<From>();
     To* d = r->data<To>();
-    for (std::int64_t i = 0, c = n->count(); i < c; ++i) d[i] = f(s[i]);
+    // In blocks, so that a huge conversion stays interruptible.
+    constexpr std::int64_t kBlock = std::int64_t(1) << 20;
+    for (std::int64_t from = 0, c = n->count(); from < c; from += kBlock) {
+        const std::int64_t to = std::min(c, from + kBlock);
+        for (std::int64_t i = from; i < to; ++i) d[i] = f(s[i]);
+        checkInterrupt();
+    }
     return r;
 }
 

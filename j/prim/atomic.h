@@ -124,7 +124,14 @@ Noun atomicMonad(const Noun& y, Op op)
     checkInterrupt();
     const Y* s = y->data<Y>();
     auto* d = r->data<typename Elem<RT>::type>();
-    for (std::int64_t i = 0, n = y->count(); i < n; ++i) d[i] = op(s[i]);
+    // In blocks: some ops (roll, the circle functions) are slow enough per
+    // atom that a huge argument must stay interruptible.
+    constexpr std::int64_t kBlock = std::int64_t(1) << 20;
+    for (std::int64_t from = 0, n = y->count(); from < n; from += kBlock) {
+        const std::int64_t to = std::min(n, from + kBlock);
+        for (std::int64_t i = from; i < to; ++i) d[i] = op(s[i]);
+        checkInterrupt();
+    }
     return r;
 }
 

@@ -120,8 +120,14 @@ Noun integers(const Verb&, const Noun& y)
     I* d = r->data<I>();
     I total = r->count();
     checkInterrupt();
+    // In blocks, so that a huge one can be interrupted while it fills.
+    constexpr I kBlock = I(1) << 20;
     if (!reversed) {
-        for (I i = 0; i < total; ++i) d[i] = i;
+        for (I from = 0; from < total; from += kBlock) {
+            const I to = std::min(total, from + kBlock);
+            for (I i = from; i < to; ++i) d[i] = i;
+            checkInterrupt();
+        }
         return r;
     }
     if (total == 0) return r;
@@ -142,7 +148,11 @@ Noun integers(const Verb&, const Noun& y)
     I base = start, o = 0;
     for (;;) {
         I v = base;
-        for (I j = 0; j < lastLen; ++j, v += lastStride) d[o++] = v;
+        for (I j = 0; j < lastLen;) {
+            const I end = std::min(lastLen, j + kBlock);
+            for (; j < end; ++j, v += lastStride) d[o++] = v;
+            checkInterrupt();
+        }
         int a = rank - 2;
         for (; a >= 0; --a) {
             std::size_t u = std::size_t(a);

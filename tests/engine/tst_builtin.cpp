@@ -1,6 +1,8 @@
 // The built-in engine behind the engine interface: sessions, error codes,
 // and how J nouns cross to the console as JValues.
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 #include "engine/JEngine.h"
 #include "describe_value.h"
@@ -16,6 +18,9 @@ private slots:
     void errorCodes_data();
     void errorCodes();
     void clearErasesNamesAndSettings();
+    void interruptStopsALongSentence_data();
+    void interruptStopsALongSentence();
+    void interruptStopsAGet();
 };
 
 void BuiltinEngineTest::conversion_data()
@@ -102,6 +107,53 @@ void BuiltinEngineTest::clearErasesNamesAndSettings()
     QCOMPARE(e->Do("b =: 1 % 3"), 0);
     QCOMPARE(e->GetB("b", v), 0);
     QCOMPARE(v.toText(), QString("0.333333"));
+}
+
+void BuiltinEngineTest::interruptStopsALongSentence_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("endless loop") << "{{ while. 1 do. end. }} 0";
+    QTest::newRow("integers, 1e9") << "# i. 1e9";
+    QTest::newRow("integers, reversed") << "# i. _1e9";
+    QTest::newRow("roll of 1e8") << "# ? 1e8 $ 0";
+    QTest::newRow("sort of 1e8") << "# /:~ i. - 1e8";
+    QTest::newRow("double recursion") << "{{ if. y < 2 do. y else. ($: y - 1) + $: y - 2 end. }} 60";
+    QTest::newRow("display of a huge table") << "i. 1e8 1";
+}
+
+// A sentence that would run for minutes ends with J's attention interrupt
+// once another thread interrupts it; the session and its names stay.
+void BuiltinEngineTest::interruptStopsALongSentence()
+{
+    QFETCH(QString, sentence);
+    std::unique_ptr<engine::JEngine> e = engine::makeBuiltinEngine();
+    QCOMPARE(e->Do(QStringLiteral("kept=. 42")), 0);
+    std::atomic<int> code{-1};
+    std::thread runner([&] { code = e->Do(sentence); });
+    QTest::qSleep(300);
+    e->Interrupt();
+    runner.join();
+    QCOMPARE(code.load(), 1);
+    JValue kept;
+    QCOMPARE(e->GetB(QStringLiteral("kept"), kept), 0);
+    QCOMPARE(describe(kept), QStringLiteral("#42"));
+    QCOMPARE(e->Do(QStringLiteral("1 + 1")), 0);  // the next sentence runs
+}
+
+// Reading a huge value for the console stops too.
+void BuiltinEngineTest::interruptStopsAGet()
+{
+    std::unique_ptr<engine::JEngine> e = engine::makeBuiltinEngine();
+    QCOMPARE(e->Do(QStringLiteral("big=. i. 3e7")), 0);
+    std::atomic<int> code{-1};
+    std::thread reader([&] {
+        JValue value;
+        code = e->GetB(QStringLiteral("big"), value);
+    });
+    QTest::qSleep(100);
+    e->Interrupt();
+    reader.join();
+    QCOMPARE(code.load(), 1);
 }
 
 QTEST_APPLESS_MAIN(BuiltinEngineTest)
