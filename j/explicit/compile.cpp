@@ -83,6 +83,7 @@ private:
     std::size_t m_pos = 0;
     Program m_p;
     int m_try = -1;
+    int m_testDepth = 0;   // inside a T-block: sentences are tests
     std::vector<LoopContext> m_loops;
     std::map<std::string, int, std::less<>> m_labels;
     std::map<std::string, int, std::less<>> m_slots;
@@ -142,11 +143,14 @@ private:
         ++m_pos;
     }
 
-    // A T-block: the sentences up to the next control word, run as tests.
+    // A T-block: the sentences up to the control word that ends it, run as
+    // tests (the last one run decides). It may hold control structures of
+    // its own, whose sentences are tests too.
     void testBlock()
     {
-        while (m_pos < m_segs.size() && m_segs[m_pos].control.empty())
-            emit(Op::Test, addSentence(std::move(m_segs[m_pos++].tokens)));
+        ++m_testDepth;
+        block();
+        --m_testDepth;
     }
 
     // Statements up to a control word that ends a block (not consumed), or
@@ -158,7 +162,7 @@ private:
         while (m_pos < m_segs.size()) {
             Segment& s = m_segs[m_pos];
             if (s.control.empty()) {
-                emit(Op::Run, addSentence(std::move(s.tokens)));
+                emit(m_testDepth ? Op::Test : Op::Run, addSentence(std::move(s.tokens)));
                 ++m_pos;
                 continue;
             }
@@ -193,7 +197,9 @@ private:
         if (w == "return.") { emit(Op::Return); return; }
         if (w == "throw.") { emit(Op::Throw); return; }
         if (w == "assert.") {
-            testBlock();
+            // assert. T : T is the one sentence that follows.
+            if (m_pos >= m_segs.size() || !m_segs[m_pos].control.empty()) fail(ErrorCode::Control);
+            emit(Op::Test, addSentence(std::move(m_segs[m_pos++].tokens)));
             emit(Op::Assert);
             return;
         }

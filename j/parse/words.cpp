@@ -36,7 +36,7 @@ std::vector<std::string> splitWords(std::string_view s)
     std::size_t i = 0, n = s.size();
     while (i < n) {
         char c = s[i];
-        if (isSpace(c) || c == '\r' || c == '\n') { ++i; continue; }
+        if (isSpace(c)) { ++i; continue; }
         std::size_t start = i;
         if (c == '{' && i + 1 < n && s[i + 1] == '{') {
             // A direct definition {{ ... }} is one word, nested ones included.
@@ -107,6 +107,7 @@ bool parseReal(std::string_view w, double& d, bool& integral, std::int64_t& i)
     integral = false;
     if (w == "_") { d = INFINITY; return true; }
     if (w == "__") { d = -INFINITY; return true; }
+    if (w == "_.") { d = NAN; return true; }
     std::string t;
     std::size_t k = 0;
     if (k < w.size() && w[k] == '_') { t += '-'; ++k; }
@@ -240,8 +241,35 @@ bool isControlWord(std::string_view w)
     return false;
 }
 
+void checkCharacters(std::string_view s)
+{
+    int depth = 0;
+    for (std::size_t i = 0, n = s.size(); i < n;) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\'') {
+            std::size_t close = s.find('\'', i + 1);
+            if (close == std::string_view::npos) return;   // open quote, reported by word formation
+            i = close + 1;
+        } else if (s.substr(i, 2) == "{{") {
+            ++depth;
+            i += 2;
+        } else if (depth && s.substr(i, 2) == "}}") {
+            --depth;
+            i += 2;
+        } else if (depth == 0 && s.substr(i, 3) == "NB." && (i == 0 || !isNameChar(s[i - 1])) &&
+                   !(i + 3 < n && isInflection(s[i + 3]))) {
+            return;
+        } else {
+            // A direct definition's body is checked line by line when it is compiled.
+            if (depth == 0 && ((c < 32 && c != '\t') || c >= 127)) fail(ErrorCode::Spelling);
+            ++i;
+        }
+    }
+}
+
 std::vector<Token> tokenize(std::string_view sentence)
 {
+    checkCharacters(sentence);
     std::vector<Token> tokens;
     for (std::string& w : splitWords(sentence)) {
         Token t;

@@ -21,8 +21,14 @@ struct Token {
     std::string text;    // the word as written (names, control words)
 };
 
+// Spelling error for a character J does not take in a sentence: outside
+// quotes and comments, a control character other than tab (a line break
+// included), DEL or any byte past ASCII.
+void checkCharacters(std::string_view sentence);
+
 // Classify each word: numbers and strings become nouns, primitives their
-// values, names stay names. Fails with ill-formed number, spelling error.
+// values, names stay names. Fails with ill-formed number, spelling error
+// (checkCharacters first, so nothing of a bad sentence runs).
 std::vector<Token> tokenize(std::string_view sentence);
 
 // A numeric word ("1 2.5 _3e2") as a noun; fails with ill-formed number.
