@@ -6,11 +6,11 @@ JOBS  ?= $(shell nproc)
 # Debian packages the build, the tests and the acceptance run need.
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
             clang libclang-rt-14-dev fonts-ipafont-gothic \
-            xvfb xdotool xclip imagemagick openbox time
+            xvfb xdotool xclip imagemagick openbox time python3
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test bench sanitize fuzz clean
+.PHONY: all deps build run test bench sanitize fuzz difftest clean
 
 all: build
 
@@ -58,6 +58,14 @@ fuzz: deps $(BUILD)-fuzz/build.ninja
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target jfuzz
 	mkdir -p $(BUILD)-fuzz/corpus
 	$(BUILD)-fuzz/bin/jfuzz -max_total_time=$(SECONDS) -max_len=200 -timeout=10 -rss_limit_mb=4096 $(BUILD)-fuzz/corpus tests/j/fuzz-regressions tests/j/golden
+
+# make difftest SECONDS=600 — random sentences through our engine and the
+# reference engine, each disagreement reduced (TYPES=all adds extended,
+# rational and wide text nouns); skipped where the reference is absent
+TYPES ?= base
+difftest: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target jbatch
+	python3 tests/diff/difftest.py --seconds $(SECONDS) --types $(TYPES) --ours $(BUILD)/bin/jbatch
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
