@@ -66,6 +66,15 @@ RunResult Session::run(std::string_view sentence)
         ~ResetBase() { if (outermost) s->m_stackBase = nullptr; }
     } reset{this, outermost};
 
+    // Output written by this sentence, kept apart from that of a sentence
+    // whose run this one is nested in.
+    struct Written {
+        std::string& buffer;
+        std::string outer;
+        explicit Written(std::string& b) : buffer(b), outer(std::move(b)) { buffer.clear(); }
+        ~Written() { buffer = std::move(outer); }
+    } written(m_written);
+
     RunResult result;
     ErrorCode code = ErrorCode::Ok;
     try {
@@ -73,6 +82,7 @@ RunResult Session::run(std::string_view sentence)
         std::vector<Token> tokens = tokenize(sentence);
         Execution e = execute(tokens);
         selfStack.clear();
+        result.output = std::move(m_written);
         if (e.value && !e.assignment) {
             for (const std::string& line : displayLines(e.value, settings)) {
                 result.output += line;
@@ -92,10 +102,17 @@ RunResult Session::run(std::string_view sentence)
     selfStack.clear();
     m_frames.clear();
     result.error = int(code);
+    result.output = std::move(m_written);
     result.output += '|';
     result.output += errorMessage(result.error);
     result.output += '\n';
     return result;
+}
+
+void Session::write(std::string_view text)
+{
+    if (output) output(text);
+    else m_written += text;
 }
 
 int Session::get(std::string_view name, Noun& value)

@@ -43,6 +43,13 @@ public:
 
     Settings settings;
 
+    // Where the session's output goes (1!:2 and 1!:3 to 2 or 4): written at
+    // once while the sentence runs. Without a sink the text goes into the
+    // running sentence's RunResult output, before the display of its result.
+    std::function<void(std::string_view text)> output;
+    // Write text to the session's output as above.
+    void write(std::string_view text);
+
     // Where m : 0 reads the lines of a definition, up to a line ")": set by a
     // runner that reads a script (jbatch); without it m : 0 is a nonce error.
     std::function<bool(std::string& line)> readLine;
@@ -76,6 +83,7 @@ public:
 private:
     std::unordered_map<std::string, Value> m_globals;
     std::vector<Locals*> m_frames;
+    std::string m_written;   // session output of the running sentence, when no sink is set
     const char* m_stackBase = nullptr;
     std::uint64_t m_erasures = 0;
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "j/display/display.h"
+#include "j/foreign/foreign.h"
 #include "j/parse/words.h"
 #include "j/prim/table.h"
 #include "j/session.h"
@@ -10,33 +11,6 @@
 namespace j {
 
 namespace {
-
-Noun noResult() { return emptyList(Type::Literal); }
-
-std::string textOf(const Noun& y)
-{
-    if (y->type() != Type::Literal && y->count() > 0) fail(ErrorCode::Domain);
-    if (y->rank() > 1) fail(ErrorCode::Rank);
-    return std::string(y->data<char>(), std::size_t(y->count()));
-}
-
-// The names a foreign is given: boxed strings, or one string.
-std::vector<std::string> namesOf(const Noun& y)
-{
-    std::vector<std::string> names;
-    if (y->type() != Type::Boxed) {
-        names.push_back(textOf(y));
-        return names;
-    }
-    for (std::int64_t i = 0; i < y->count(); ++i) names.push_back(textOf(y->data<Noun>()[i]));
-    return names;
-}
-
-// A result with one atom per name: y's shape when boxed, an atom otherwise.
-Noun perName(const Noun& y, Type t)
-{
-    return y->type() == Type::Boxed ? makeNoun(t, y->shape()) : makeNoun(t, {});
-}
 
 // 6!:2 y — seconds to run sentence y; x 6!:2 y the mean of x runs.
 double timeSentence(const std::string& sentence, std::int64_t runs)
@@ -154,25 +128,19 @@ Noun linearRepresentation(const Verb&, const Noun& y)
 Noun nonceMonad(const Verb&, const Noun&) { fail(ErrorCode::Nonce); }
 Noun nonceDyad(const Verb&, const Noun&, const Noun&) { fail(ErrorCode::Nonce); }
 
-struct Foreign {
-    int m, n;
-    Verb::Monad monad;
-    Verb::Dyad dyad;
-    int rank;
+constexpr Foreign kForeigns[] = {
+    {3, 0, internalType, nullptr, {}},
+    {4, 0, nameClass, nullptr, {}},
+    {4, 55, eraseNames, nullptr, {}},
+    {5, 5, linearRepresentation, nullptr, {0, kInfinite, 0}},
+    {6, 2, timeMonad, timeDyad, {1, kInfinite, 1}},
+    {9, 6, boxCharacters, nullptr, {}},
+    {9, 7, setBoxCharacters, nullptr, {}},
+    {9, 8, errorMessages, nullptr, {}},
+    {9, 10, printPrecision, nullptr, {}},
+    {9, 11, setPrintPrecision, nullptr, {}},
 };
 
-constexpr Foreign kForeigns[] = {
-    {3, 0, internalType, nullptr, kInfinite},
-    {4, 0, nameClass, nullptr, kInfinite},
-    {4, 55, eraseNames, nullptr, kInfinite},
-    {5, 5, linearRepresentation, nullptr, 0},
-    {6, 2, timeMonad, timeDyad, 1},
-    {9, 6, boxCharacters, nullptr, kInfinite},
-    {9, 7, setBoxCharacters, nullptr, kInfinite},
-    {9, 8, errorMessages, nullptr, kInfinite},
-    {9, 10, printPrecision, nullptr, kInfinite},
-    {9, 11, setPrintPrecision, nullptr, kInfinite},
-};
 
 // m !: n — the foreign verb; one not built here fails with nonce error when used.
 Value foreign(const Modifier& self, const Value& m, const Value& n)
@@ -183,12 +151,15 @@ Value foreign(const Modifier& self, const Value& m, const Value& n)
     Verb v;
     v.monad = nonceMonad;
     v.dyad = nonceDyad;
-    for (const Foreign& f : kForeigns) {
-        if (f.m == a && f.n == b) {
-            v.monad = f.monad;
-            v.dyad = f.dyad;
-            v.ranks = Ranks{f.rank, kInfinite, f.rank};
-            break;
+    // Every family's table, searched in turn.
+    static const std::span<const Foreign> families[] = {kForeigns, fileForeigns()};
+    for (std::span<const Foreign> family : families) {
+        for (const Foreign& f : family) {
+            if (f.m == a && f.n == b) {
+                v.monad = f.monad;
+                v.dyad = f.dyad;
+                v.ranks = f.ranks;
+            }
         }
     }
     v.spelling = self.spelling;

@@ -1,6 +1,9 @@
 // Foreigns: what they change in the session, and the ones not built.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "j/session.h"
 
 namespace {
@@ -73,3 +76,29 @@ TEST(Foreigns, NameClassSeesLocalsInsideADefinition)
 }
 
 }  // namespace
+
+// With a sink set, session output reaches it while the sentence runs, in
+// order, and stays out of the sentence's result text.
+TEST(SessionOutput, ReachesTheSinkAtOnceAndNotTheResult)
+{
+    j::Session s;
+    std::vector<std::string> written;
+    s.output = [&](std::string_view text) { written.emplace_back(text); };
+    j::RunResult r = s.run("{{ for_i. i. y do. (\":i) 1!:2 ]2 end. 'ab' 1!:2 ]4 }} 3");
+    EXPECT_EQ(written, (std::vector<std::string>{"0\n", "1\n", "2\n", "ab"}));
+    EXPECT_EQ(r.output, "ab\n");
+    written.clear();
+    r = s.run("1 + 'a' [ 'x' 1!:2 ]2");
+    EXPECT_EQ(written, (std::vector<std::string>{"x\n"}));
+    EXPECT_EQ(r.output, "|domain error\n");
+}
+
+// A huge write reaches the session whole.
+TEST(SessionOutput, AHugeWriteArrivesWhole)
+{
+    j::Session s;
+    std::size_t bytes = 0;
+    s.output = [&](std::string_view text) { bytes += text.size(); };
+    EXPECT_EQ(s.run("# (1e7 $ 'abc') 1!:2 ]4").output, "10000000\n");
+    EXPECT_EQ(bytes, 10000000u);
+}

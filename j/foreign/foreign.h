@@ -1,0 +1,33 @@
+// The foreigns m !: n, by family: each family's file lists its own in a
+// table; foreign.cpp alone joins the tables into the conjunction !: .
+#pragma once
+#include <span>
+#include <string>
+#include <vector>
+
+#include "j/value.h"
+
+namespace j {
+
+struct Foreign {
+    int m, n;
+    Verb::Monad monad;   // null: valence error
+    Verb::Dyad dyad;     // null: valence error
+    Ranks ranks;
+};
+
+std::span<const Foreign> fileForeigns();      // 1!:  files.cpp
+
+// What foreigns share in reading their arguments.
+// The empty results of foreigns run for their effect: 0$0 (settings) and
+// i. 0 0 (file writes), as J gives them.
+Noun noResult();
+Noun emptyTable();
+// A character list (or atom) as a string; domain error for other types.
+std::string textOf(const Noun& y);
+// The names a foreign is given: boxed strings, or one string.
+std::vector<std::string> namesOf(const Noun& y);
+// A result with one atom per name: y's shape when boxed, an atom otherwise.
+Noun perName(const Noun& y, Type t);
+
+}  // namespace j
