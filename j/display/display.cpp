@@ -226,7 +226,8 @@ Lines formatNoun(const Noun& n, const Settings& s)
     if (rows > kMaxRows) fail(ErrorCode::Limit);
     switch (n->type()) {
     case Type::Literal: return formatCharacters(n);
-    case Type::Boxed: return formatBoxes(n, s);
+    // Empty boxes draw as any empty array: a blank line for each row.
+    case Type::Boxed: return n->count() ? formatBoxes(n, s) : formatNumbers(n, s.printPrecision);
     default: return formatNumbers(n, s.printPrecision);
     }
 }

@@ -71,11 +71,19 @@ Noun dropAxes(const Dims& k, const Noun& y)
     return r;
 }
 
+// x of take and drop names at most y's axes, unless y is an atom.
+Dims axesOf(const Noun& x, const Noun& y)
+{
+    Dims k = integerList(x);
+    if (y->rank() && k.size() > std::size_t(y->rank())) fail(ErrorCode::Length);
+    return k;
+}
+
 // x {. y — take
-Noun take(const Verb& self, const Noun& x, const Noun& y) { return takeAxes(integerList(x), y, fitFill(self)); }
+Noun take(const Verb& self, const Noun& x, const Noun& y) { return takeAxes(axesOf(x, y), y, fitFill(self)); }
 
 // x }. y — drop
-Noun drop(const Verb&, const Noun& x, const Noun& y) { return dropAxes(integerList(x), y); }
+Noun drop(const Verb&, const Noun& x, const Noun& y) { return dropAxes(axesOf(x, y), y); }
 
 // An item of fill shaped like y's items: the head or tail of no items.
 Noun fillItem(const Noun& y, const Noun* fill)

@@ -255,16 +255,6 @@ Noun catalogue(const Verb&, const Noun& y)
     return r;
 }
 
-// The contents of a boxed array opened into one array (> y).
-Noun opened(const Noun& y)
-{
-    if (y->type() != Type::Boxed) return y;
-    if (y->rank() == 0) return y->data<Noun>()[0];
-    if (y->count() == 0) return makeNoun(Type::Boolean, y->shape());
-    std::vector<Noun> contents(y->data<Noun>(), y->data<Noun>() + y->count());
-    return assemble(y->shape(), contents);
-}
-
 // x {:: y — fetch: follow the path x into y's boxes, opening what each
 // step selects
 Noun fetch(const Verb& self, const Noun& x, const Noun& y)
@@ -274,11 +264,13 @@ Noun fetch(const Verb& self, const Noun& x, const Noun& y)
     else path.push_back(x);
     Noun cur = y;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        Noun sel = from(self, path[i], cur);
-        if (i + 1 == path.size()) return opened(sel);
-        if (sel->type() != Type::Boxed) fail(ErrorCode::Domain);
-        if (sel->count() != 1) fail(ErrorCode::Rank);
-        cur = sel->data<Noun>()[0];
+        // Each step is the index of one cell, (<step) { y; an atom step into
+        // an atom selects it as step { y.
+        Noun sel = from(self, cur->rank() || path[i]->rank() ? box(path[i]) : path[i], cur);
+        bool one = sel->type() == Type::Boxed && sel->rank() == 0;
+        if (i + 1 == path.size()) return one ? sel->data<Noun>()[0] : sel;
+        if (sel->rank() != 0) fail(ErrorCode::Rank);
+        cur = one ? sel->data<Noun>()[0] : sel;
     }
     return cur;
 }
@@ -295,9 +287,10 @@ Noun mapPaths(const Noun& y, const std::vector<Noun>& prefix)
     path.emplace_back();
     for (I k = 0; k < y->count(); ++k) {
         checkInterrupt();
+        // A list's item by its number, any other cell by its index list
+        // (a scalar's is empty).
         if (shape.size() == 1) path.back() = atomI(k);
-        else if (shape.empty()) path.back() = atomI(0);
-        else path.back() = box(intList(idx));
+        else path.back() = intList(idx);
         const Noun& c = y->data<Noun>()[k];
         if (c->type() == Type::Boxed) {
             r->data<Noun>()[k] = mapPaths(c, path);
@@ -317,7 +310,7 @@ Noun mapPaths(const Noun& y, const std::vector<Noun>& prefix)
 // {:: y — map: y's boxes, each leaf replaced by the path that fetches it
 Noun map(const Verb&, const Noun& y)
 {
-    if (y->type() != Type::Boxed) return makeList(Type::Boxed, 0);
+    if (y->type() != Type::Boxed) return makeList(Type::Boolean, 0);
     return mapPaths(y, {});
 }
 
