@@ -99,9 +99,18 @@ std::vector<std::string> splitWords(std::string_view s)
 
 namespace {
 
+// A double that is a whole number within the 64-bit integers.
+bool wholeInRange(double d, std::int64_t& i)
+{
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != std::floor(d)) return false;
+    i = std::int64_t(d);
+    return true;
+}
+
 // One real number: [_] digits [. digits] [e [_] digits], or _ and __ for
-// the infinities. Integral when written with neither point nor exponent;
-// then it is also read exactly into i (unless beyond 64 bits).
+// the infinities. Integral when written without a point and its value is
+// whole (1e6 and 10e_1 are integers, 1.0 and 1.5e1 are not); without an
+// exponent too it is read exactly into i.
 bool parseReal(std::string_view w, double& d, bool& integral, std::int64_t& i)
 {
     integral = false;
@@ -120,6 +129,7 @@ bool parseReal(std::string_view w, double& d, bool& integral, std::int64_t& i)
     }
     if (digits == 0) return false;
     bool exponent = k < w.size() && (w[k] == 'e' || w[k] == 'E');
+    bool lowerE = exponent && w[k] == 'e';
     if (exponent) {
         t += 'e';
         ++k;
@@ -137,6 +147,8 @@ bool parseReal(std::string_view w, double& d, bool& integral, std::int64_t& i)
             integral = true;
             i = v;
         }
+    } else if (!point && lowerE) {
+        integral = wholeInRange(d, i);
     }
     return true;
 }
@@ -148,7 +160,51 @@ struct Number {
     NumberKind kind = NumberKind::Integer;
     std::int64_t i = 0;
     Complex z;
+    bool plain = true;   // digits alone: 0 and 1 written so are booleans
 };
+
+// The cosine and sine of an angle in degrees, exact at multiples of 90.
+Complex unitAtDegrees(double degrees)
+{
+    double d = std::fmod(degrees, 360.0);
+    if (d < 0) d += 360;
+    if (d == 0) return {1, 0};
+    if (d == 90) return {0, 1};
+    if (d == 180) return {-1, 0};
+    if (d == 270) return {0, -1};
+    double r = degrees * std::numbers::pi / 180;
+    return {std::cos(r), std::sin(r)};
+}
+
+// A real, or a complex number as real and imaginary parts (1j2) or as
+// magnitude and angle in degrees (1ad90) or radians (2ar1); a j, ad or ar
+// form is complex even when its imaginary part is 0.
+bool parseComplex(std::string_view w, Number& out)
+{
+    bool whole, wholeB;
+    std::int64_t iv = 0;
+    double a, b;
+    std::size_t k = w.find('j');
+    if (k != std::string_view::npos) {
+        if (!parseReal(w.substr(0, k), a, whole, iv) || !parseReal(w.substr(k + 1), b, wholeB, iv)) return false;
+        out = {NumberKind::Complex, 0, Complex(a, b)};
+        return true;
+    }
+    k = w.find('a');
+    if (k != std::string_view::npos) {
+        if (k + 1 >= w.size() || (w[k + 1] != 'd' && w[k + 1] != 'r')) return false;
+        if (!parseReal(w.substr(0, k), a, whole, iv) || !parseReal(w.substr(k + 2), b, wholeB, iv)) return false;
+        if (a < 0) return false;
+        Complex unit = w[k + 1] == 'd' ? unitAtDegrees(b) : Complex(std::cos(b), std::sin(b));
+        out = {NumberKind::Complex, 0, a == 0 ? Complex(0) : a * unit};
+        return true;
+    }
+    if (!parseReal(w, a, whole, iv)) return false;
+    if (whole) out = {NumberKind::Integer, iv, {}};
+    else out = {NumberKind::Real, 0, a};
+    out.z = Complex(whole ? double(iv) : a);
+    return true;
+}
 
 bool parseNumber(std::string_view w, Number& out)
 {
@@ -173,19 +229,32 @@ bool parseNumber(std::string_view w, Number& out)
             v = v * a + digit;
             if (exact && (__builtin_mul_overflow(vi, base, &vi) || __builtin_add_overflow(vi, digit, &vi))) exact = false;
         }
+        std::int64_t whole;
         if (exact) out = {NumberKind::Integer, negative ? -vi : vi, {}};
+        else if (wholeInRange(negative ? -v : v, whole)) out = {NumberKind::Integer, whole, {}};
         else out = {NumberKind::Real, 0, negative ? -v : v};
         return true;
     }
-    for (char form : {'j', 'p', 'x'}) {
+    if (w.size() > 1 && w.find('x') + 1 == w.size())
+        fail(ErrorCode::Nonce);   // extended precision
+    // p and x (times a power of pi or of e) join two complex parts.
+    for (char form : {'p', 'x'}) {
         if ((k = w.find(form)) == std::string_view::npos) continue;
-        if (form == 'x' && k + 1 == w.size()) fail(ErrorCode::Nonce);   // extended precision
-        if (!parseReal(w.substr(0, k), a, integral, iv) || !parseReal(w.substr(k + 1), b, integral, iv)) return false;
-        if (form == 'j') out = {b == 0 ? NumberKind::Real : NumberKind::Complex, 0, Complex(a, b)};
-        else if (form == 'p') out = {NumberKind::Real, 0, a * std::pow(std::numbers::pi, b)};
-        else out = {NumberKind::Real, 0, a * std::exp(b)};
+        Number m, e;
+        if (!parseComplex(w.substr(0, k), m) || !parseComplex(w.substr(k + 1), e)) return false;
+        if (m.kind == NumberKind::Complex || e.kind == NumberKind::Complex) {
+            Complex scale = form == 'p' ? std::pow(Complex(std::numbers::pi), e.z) : std::exp(e.z);
+            out = {NumberKind::Complex, 0, m.z * scale};
+            return true;
+        }
+        double v = m.z.real() * (form == 'p' ? std::pow(std::numbers::pi, e.z.real()) : std::exp(e.z.real()));
+        // Written without points, a whole value is an integer (2p0 is 2).
+        std::int64_t whole;
+        if (w.find('.') == std::string_view::npos && wholeInRange(v, whole)) out = {NumberKind::Integer, whole, {}};
+        else out = {NumberKind::Real, 0, v};
         return true;
     }
+    if (w.find('j') != std::string_view::npos || w.find('a') != std::string_view::npos) return parseComplex(w, out);
     if (w.find('r') != std::string_view::npos) fail(ErrorCode::Nonce);   // rationals
     if (!parseReal(w, a, integral, iv)) return false;
     if (integral) out = {NumberKind::Integer, iv, {}};
@@ -205,7 +274,9 @@ Noun parseNumbers(std::string_view word)
         while (i < word.size() && !isSpace(word[i])) ++i;
         if (i == start) break;
         Number n;
-        if (!parseNumber(word.substr(start, i - start), n)) fail(ErrorCode::IllFormedNumber);
+        std::string_view piece = word.substr(start, i - start);
+        if (!parseNumber(piece, n)) fail(ErrorCode::IllFormedNumber);
+        for (char c : piece) n.plain &= !isAlpha(c);
         numbers.push_back(n);
     }
     // The list takes the least type that holds every number.
@@ -213,7 +284,7 @@ Noun parseNumbers(std::string_view word)
     for (const Number& n : numbers) {
         if (n.kind == NumberKind::Complex) t = Type::Complex;
         else if (n.kind == NumberKind::Real) t = std::max(t, Type::Floating);
-        else if (n.i != 0 && n.i != 1) t = std::max(t, Type::Integer);
+        else if ((n.i != 0 && n.i != 1) || !n.plain) t = std::max(t, Type::Integer);
     }
     Noun out = numbers.size() == 1 ? makeNoun(t, {}) : makeList(t, std::int64_t(numbers.size()));
     for (std::size_t k = 0; k < numbers.size(); ++k) {

@@ -42,7 +42,7 @@ Noun plus(const Verb&, const Noun& x, const Noun& y)
     case Type::Floating:
         return floatDyadMixed<true>(x, y, [](D p, D q) { return p + q; });
     default:
-        return checkNaN(demoted(atomicDyad<Type::Complex, Complex, Complex>(a, b, std::plus<Complex>())));
+        return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(a, b, std::plus<Complex>()));
     }
 }
 
@@ -60,7 +60,7 @@ Noun minus(const Verb&, const Noun& x, const Noun& y)
     case Type::Floating:
         return floatDyadMixed<true>(x, y, [](D p, D q) { return p - q; });
     default:
-        return checkNaN(demoted(atomicDyad<Type::Complex, Complex, Complex>(a, b, std::minus<Complex>())));
+        return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(a, b, std::minus<Complex>()));
     }
 }
 
@@ -77,9 +77,9 @@ Noun times(const Verb&, const Noun& x, const Noun& y)
     case Type::Floating:
         return floatDyadMixed<false>(x, y, timesF);
     default:
-        return checkNaN(demoted(atomicDyad<Type::Complex, Complex, Complex>(a, b, [](Complex p, Complex q) {
+        return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(a, b, [](Complex p, Complex q) {
             return p == Complex(0) || q == Complex(0) ? Complex(0) : p * q;
-        })));
+        }));
     }
 }
 
@@ -90,7 +90,7 @@ Noun divide(const Verb&, const Noun& x, const Noun& y)
     if (t == Type::Floating) return floatDyadMixed<true>(x, y, divideF);
     Noun a, b;
     toCommonNumeric(x, y, t, a, b);
-    return checkNaN(demoted(atomicDyad<Type::Complex, Complex, Complex>(a, b, divideZ)));
+    return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(a, b, divideZ));
 }
 
 // x +: y — not-or, and x *: y — not-and, on booleans only
@@ -111,7 +111,7 @@ Noun notAnd(const Verb&, const Noun& x, const Noun& y)
 Noun conjugate(const Verb&, const Noun& y)
 {
     if (numericTypeOf(y) != Type::Complex) return asNumeric(y, numericTypeOf(y));
-    return demoted(atomicMonad<Type::Complex, Complex>(y, [](Complex z) { return std::conj(z); }));
+    return atomicMonad<Type::Complex, Complex>(y, [](Complex z) { return std::conj(z); });
 }
 
 // The shared shape of the monads below: a boolean rule (or promotion to
@@ -127,7 +127,7 @@ Noun numericMonad(const Noun& y, BOp bop, IOp iop, DOp dop, ZOp zop)
     }
     case Type::Integer: return integerOrFloatMonad(y, iop, dop);
     case Type::Floating: return checkNaN(atomicMonad<Type::Floating, D>(y, dop));
-    default: return checkNaN(demoted(atomicMonad<Type::Complex, Complex>(y, zop)));
+    default: return checkNaN(atomicMonad<Type::Complex, Complex>(y, zop));
     }
 }
 
@@ -192,7 +192,7 @@ Noun reciprocal(const Verb&, const Noun& y)
     Type t = std::max(numericTypeOf(y), Type::Floating);
     Noun a = asNumeric(y, t);
     if (t == Type::Floating) return atomicMonad<Type::Floating, D>(a, [](D d) { return divideF(1, d); });
-    return checkNaN(demoted(atomicMonad<Type::Complex, Complex>(a, [](Complex z) { return divideZ(1.0, z); })));
+    return checkNaN(atomicMonad<Type::Complex, Complex>(a, [](Complex z) { return divideZ(1.0, z); }));
 }
 
 // * y — signum: _1, 0 or 1 (on the unit circle for complex)
@@ -201,11 +201,13 @@ Noun signum(const Verb&, const Noun& y)
     switch (numericTypeOf(y)) {
     case Type::Boolean: return asNumeric(y, Type::Boolean);
     case Type::Integer: return atomicMonad<Type::Integer, I>(y, [](I a) { return I(a > 0) - I(a < 0); });
-    case Type::Floating: return atomicMonad<Type::Integer, D>(y, [](D d) { return I(d > 0) - I(d < 0); });
+    // Within the tolerance of 0 a number's sign is 0.
+    case Type::Floating:
+        return atomicMonad<Type::Integer, D>(y, [](D d) { return std::fabs(d) < kTolerance ? I(0) : I(d > 0) - I(d < 0); });
     default:
-        return demoted(atomicMonad<Type::Complex, Complex>(y, [](Complex z) {
-            return z == Complex(0) ? z : z / std::abs(z);
-        }));
+        return atomicMonad<Type::Complex, Complex>(y, [](Complex z) {
+            return std::abs(z) < kTolerance ? Complex(0) : z / std::abs(z);
+        });
     }
 }
 

@@ -156,8 +156,8 @@ Noun floorCeiling(const Verb&, const Noun& y)
         if (fits) return r;
         return atomicMonad<Type::Floating, D>(y, [](D v) { return Ceiling ? tolCeil(v) : tolFloor(v); });
     }
-    return demoted(atomicMonad<Type::Complex, Complex>(
-        y, [](Complex z) { return Ceiling ? -complexFloor(-z) : complexFloor(z); }));
+    return atomicMonad<Type::Complex, Complex>(
+        y, [](Complex z) { return Ceiling ? -complexFloor(-z) : complexFloor(z); });
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ Noun residue(const Verb&, const Noun& x, const Noun& y)
         return checkNaN(atomicDyad<Type::Floating, D, D>(a, b, residueF));
     default:
         toCommonNumeric(x, y, t, a, b);
-        return checkNaN(demoted(atomicDyad<Type::Complex, Complex, Complex>(a, b, residueZ)));
+        return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(a, b, residueZ));
     }
 }
 
@@ -126,7 +126,7 @@ Noun gcd(const Verb&, const Noun& x, const Noun& y)
             },
             gcdF);
     case Type::Floating: return checkNaN(atomicDyad<Type::Floating, D, D>(a, b, gcdF));
-    default: return checkNaN(demoted(atomicDyad<Type::Complex, Complex, Complex>(a, b, gcdZ)));
+    default: return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(a, b, gcdZ));
     }
 }
 
@@ -152,9 +152,9 @@ Noun lcm(const Verb&, const Noun& x, const Noun& y)
             return p == 0 || q == 0 ? 0.0 : p * (q / gcdF(p, q));
         }));
     default:
-        return checkNaN(demoted(atomicDyad<Type::Complex, Complex, Complex>(a, b, [](Complex p, Complex q) {
+        return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(a, b, [](Complex p, Complex q) {
             return p == Complex(0) || q == Complex(0) ? Complex(0) : p * q / gcdZ(p, q);
-        })));
+        }));
     }
 }
 
@@ -249,7 +249,7 @@ Noun base(const Verb&, const Noun& x, const Noun& y)
     }
     Complex v;
     baseValue(a->data<Complex>(), nx, b->data<Complex>(), ny, v);
-    return checkNaN(demoted(atomZ(v)));
+    return checkNaN(atomZ(v));
 }
 
 // #. y — base 2

@@ -22,27 +22,55 @@ Type floatingType(const Noun& y) { return std::max(numericTypeOf(y), Type::Float
 // A power whose real value does not exist: a negative base, a fractional exponent.
 bool powerNeedsComplex(D a, D b) { return a < 0 && std::isfinite(b) && b != std::floor(b); }
 
+// J's square root and logarithm read a zero imaginary part as +0, so that
+// the result does not depend on the sign of a zero.
+Complex sqrtJ(Complex z) { return std::sqrt(Complex(z.real(), z.imag() == 0 ? 0.0 : z.imag())); }
+Complex logJ(Complex z)
+{
+    if (z == Complex(0)) return -HUGE_VAL;
+    return std::log(Complex(z.real(), z.imag() == 0 ? 0.0 : z.imag()));
+}
+
+// a ^ k for a whole k, by repeated squaring.
+Complex wholePower(Complex a, I k)
+{
+    Complex r = 1.0, p = a;
+    for (I n = k < 0 ? -k : k; n; n >>= 1, p *= p)
+        if (n & 1) r *= p;
+    return k < 0 ? divideZ(1.0, r) : r;
+}
+
 Complex complexPower(Complex a, Complex b)
 {
     if (a == Complex(0)) {
+        // 0 to an exponent off the real axis is 0, like 0 to a positive one.
         if (b == Complex(0)) return 1.0;
-        return b.real() > 0 ? 0.0 : HUGE_VAL;
+        return b.real() < 0 && b.imag() == 0 ? HUGE_VAL : 0.0;
     }
-    // Whole exponents multiply, so that 0j1 ^ 2 is exactly _1.
-    double e = b.real();
-    if (b.imag() == 0 && e == std::floor(e) && std::fabs(e) <= 1 << 20) {
-        Complex r = 1.0, p = a;
-        for (I k = I(std::fabs(e)); k; k >>= 1, p *= p)
-            if (k & 1) r *= p;
-        return e < 0 ? divideZ(1.0, r) : r;
+    // Exponents that are multiples of one half multiply and take a square
+    // root, so that 0j1 ^ 2 is exactly _1 and _1 ^ 0.5 exactly 0j1.
+    double twice = 2 * b.real();
+    if (b.imag() == 0 && twice == std::floor(twice) && std::fabs(twice) <= 1 << 21) {
+        I n = I(twice);
+        if (n % 2 == 0) return wholePower(a, n / 2);
+        Complex s = sqrtJ(a);
+        return n > 0 ? wholePower(a, (n - 1) / 2) * s : divideZ(1.0, wholePower(a, (-n - 1) / 2) * s);
     }
-    return std::exp(b * std::log(a));
+    return std::exp(b * logJ(a));
 }
 
-// x ^ y on nouns, for ^ and %: .
+// x ^ y on nouns, for ^ and %: . A boolean exponent leaves x's type
+// (x ^ 0 is 1 and x ^ 1 is x); other real powers are floats.
 Noun powerOf(const Noun& x, const Noun& y)
 {
-    Type t = std::max(numericType(x, y), Type::Floating);
+    Type tx = numericTypeOf(x), ty = numericTypeOf(y);
+    if (ty == Type::Boolean && tx <= Type::Integer) {
+        Noun b = asNumeric(y, Type::Boolean);
+        if (tx == Type::Boolean)
+            return atomicDyad<Type::Boolean, B, B>(asNumeric(x, Type::Boolean), b, [](B p, B q) -> B { return p | !q; });
+        return atomicDyad<Type::Integer, I, B>(x, b, [](I p, B q) { return q ? p : I(1); });
+    }
+    Type t = std::max(std::max(tx, ty), Type::Floating);
     Noun a, b;
     if (t == Type::Floating) {
         toCommonNumeric(x, y, t, a, b);
@@ -60,7 +88,7 @@ Noun powerOf(const Noun& x, const Noun& y)
         }));
     }
     toCommonNumeric(x, y, t, a, b);
-    return checkNaN(demoted(atomicDyad<Type::Complex, Complex, Complex>(a, b, complexPower)));
+    return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(a, b, complexPower));
 }
 
 // x ^ y — power
@@ -71,7 +99,7 @@ Noun exponential(const Verb&, const Noun& y)
 {
     Noun a = asNumeric(y, floatingType(y));
     if (a->type() == Type::Floating) return atomicMonad<Type::Floating, D>(a, [](D d) { return std::exp(d); });
-    return checkNaN(demoted(atomicMonad<Type::Complex, Complex>(a, [](Complex z) { return std::exp(z); })));
+    return checkNaN(atomicMonad<Type::Complex, Complex>(a, [](Complex z) { return std::exp(z); }));
 }
 
 // A function of reals that goes complex for some arguments: f on reals
@@ -87,7 +115,7 @@ Noun realOrComplex(const Noun& y, Real real, F f, FZ fz)
         if (allReal) return checkNaN(atomicMonad<Type::Floating, D>(a, f));
         a = toType(a, Type::Complex);
     }
-    return checkNaN(demoted(atomicMonad<Type::Complex, Complex>(a, fz)));
+    return checkNaN(atomicMonad<Type::Complex, Complex>(a, fz));
 }
 
 // ^. y — natural logarithm
@@ -95,7 +123,7 @@ Noun logarithm(const Verb&, const Noun& y)
 {
     return realOrComplex(
         y, [](D d) { return d >= 0; }, [](D d) { return std::log(d); },
-        [](Complex z) { return z == Complex(0) ? Complex(-HUGE_VAL) : std::log(z); });
+        logJ);
 }
 
 // x ^. y — logarithm of y to base x
@@ -114,16 +142,16 @@ Noun logBase(const Verb&, const Noun& x, const Noun& y)
         a = toType(a, Type::Complex);
         b = toType(b, Type::Complex);
     }
-    auto ln = [](Complex z) { return z == Complex(0) ? Complex(-HUGE_VAL) : std::log(z); };
-    return checkNaN(demoted(atomicDyad<Type::Complex, Complex, Complex>(
-        a, b, [ln](Complex p, Complex q) { return divideZ(ln(q), ln(p)); })));
+    return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(
+        a, b, [](Complex p, Complex q) { return divideZ(logJ(q), logJ(p)); }));
 }
 
-// %: y — square root
+// %: y — square root (booleans are their own roots)
 Noun squareRoot(const Verb&, const Noun& y)
 {
+    if (numericTypeOf(y) == Type::Boolean) return asNumeric(y, Type::Boolean);
     return realOrComplex(
-        y, [](D d) { return d >= 0; }, [](D d) { return std::sqrt(d); }, [](Complex z) { return std::sqrt(z); });
+        y, [](D d) { return d >= 0; }, [](D d) { return std::sqrt(d); }, sqrtJ);
 }
 
 // x %: y — root: y ^ % x
@@ -161,23 +189,31 @@ double factorialF(D y)
     return std::tgamma(y + 1);
 }
 
-// ! y — factorial (integers while they fit)
+// The gamma function of a complex number (Lanczos, g = 7), with the
+// reflection formula on the left half plane.
+Complex gammaZ(Complex z)
+{
+    static const double kCoefficients[] = {0.99999999999980993,  676.5203681218851,     -1259.1392167224028,
+                                           771.32342877765313,   -176.61502916214059,   12.507343278686905,
+                                           -0.13857109526572012, 9.9843695780195716e-6, 1.5056327351493116e-7};
+    if (z.real() < 0.5) return kPi / (std::sin(kPi * z) * gammaZ(1.0 - z));
+    z -= 1.0;
+    Complex a = kCoefficients[0];
+    for (int k = 1; k < 9; ++k) a += kCoefficients[k] / (z + double(k));
+    Complex t = z + 7.5;
+    return std::sqrt(2 * kPi) * std::pow(t, z + 0.5) * std::exp(-t) * a;
+}
+
+// ! y — factorial: a float (booleans give 1); complex through gamma
 Noun factorial(const Verb&, const Noun& y)
 {
     Type t = numericTypeOf(y);
-    if (t == Type::Complex) fail(ErrorCode::Domain);
-    if (t <= Type::Integer) {
-        Noun a = asNumeric(y, Type::Integer);
-        const I* d = a->data<I>();
-        bool fits = true;
-        for (I i = 0, n = a->count(); i < n; ++i) fits &= d[i] >= 0 && d[i] <= 20;
-        if (fits)
-            return atomicMonad<Type::Integer, I>(a, [](I v) {
-                I r = 1;
-                for (I k = 2; k <= v; ++k) r *= k;
-                return r;
-            });
+    if (t == Type::Boolean) {
+        Noun b = asNumeric(y, Type::Boolean);
+        return atomicMonad<Type::Boolean, B>(b, [](B) -> B { return 1; });
     }
+    if (t == Type::Complex)
+        return checkNaN(atomicMonad<Type::Complex, Complex>(y, [](Complex z) { return gammaZ(z + 1.0); }));
     return atomicMonad<Type::Floating, D>(asNumeric(y, Type::Floating), factorialF);
 }
 
@@ -240,8 +276,15 @@ double binomialF(D x, D y)
 Noun binomial(const Verb&, const Noun& x, const Noun& y)
 {
     Type t = numericType(x, y);
-    if (t == Type::Complex) fail(ErrorCode::Domain);
     Noun a, b;
+    if (t == Type::Boolean)
+        return atomicDyad<Type::Boolean, B, B>(asNumeric(x, t), asNumeric(y, t), [](B p, B q) -> B { return p <= q; });
+    if (t == Type::Complex) {
+        toCommonNumeric(x, y, t, a, b);
+        return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(a, b, [](Complex p, Complex q) {
+            return gammaZ(q + 1.0) / (gammaZ(p + 1.0) * gammaZ(q - p + 1.0));
+        }));
+    }
     if (t <= Type::Integer) {
         toCommonNumeric(x, y, Type::Integer, a, b);
         return integerOrFloat(a, b, [](I p, I q, I* r) { return !binomialInt(p, q, r); }, binomialF);
@@ -250,9 +293,15 @@ Noun binomial(const Verb&, const Noun& x, const Noun& y)
     return checkNaN(atomicDyad<Type::Floating, D, D>(a, b, binomialF));
 }
 
+// Beyond this magnitude sine, cosine and tangent have lost their precision
+// (a step of one unit in the last place is a good part of a turn): J gives
+// limit error.
+constexpr double kTrigLimit = 596313653.7295804;   // pi * 2^27.5
+
 // The circle functions on a real argument (NaN where the value is not real).
 double circleF(I k, D y)
 {
+    if (k >= 1 && k <= 3 && std::fabs(y) > kTrigLimit) fail(ErrorCode::Limit);
     switch (k) {
     case 0: return std::sqrt(1 - y * y);
     case 1: return std::sin(y);
@@ -271,7 +320,7 @@ double circleF(I k, D y)
     case -1: return std::asin(y);
     case -2: return std::acos(y);
     case -3: return std::atan(y);
-    case -4: return std::sqrt(y * y - 1);
+    case -4: return y >= 1 ? std::sqrt(y * y - 1) : y <= -1 ? -std::sqrt(y * y - 1) : std::nan("");
     case -5: return std::asinh(y);
     case -6: return std::acosh(y);
     case -7: return std::atanh(y);
@@ -279,31 +328,43 @@ double circleF(I k, D y)
     }
 }
 
+// The circle functions on complex numbers, by J's formulas: their
+// branch cuts follow from sqrtJ and logJ.
+Complex arcsinZ(Complex z)
+{
+    const Complex i(0, 1);
+    return -i * logJ(i * z + sqrtJ(1.0 - z * z));
+}
+
 Complex circleZ(I k, Complex z)
 {
     const Complex i(0, 1);
     switch (k) {
-    case 0: return std::sqrt(1.0 - z * z);
+    case 0: return sqrtJ(1.0 - z * z);
     case 1: return std::sin(z);
     case 2: return std::cos(z);
     case 3: return std::tan(z);
-    case 4: return std::sqrt(1.0 + z * z);
+    case 4: return sqrtJ(1.0 + z * z);
     case 5: return std::sinh(z);
     case 6: return std::cosh(z);
     case 7: return std::tanh(z);
-    case 8: return std::sqrt(-(1.0 + z * z));
+    case 8: return sqrtJ(-(1.0 + z * z));
     case 9: return z.real();
     case 10: return std::abs(z);
     case 11: return z.imag();
     case 12: return std::arg(z);
-    case -1: return std::asin(z);
-    case -2: return std::acos(z);
+    case -1: return arcsinZ(z);
+    case -2: return kPi / 2 - arcsinZ(z);
     case -3: return std::atan(z);
-    case -4: return std::sqrt(z * z - 1.0);
-    case -5: return std::asinh(z);
+    case -4: return z == Complex(-1) ? Complex(0) : (z + 1.0) * sqrtJ((z - 1.0) / (z + 1.0));
+    case -5: {
+        // Odd: computed on the right half plane, where it does not cancel.
+        if (z.real() < 0) return -logJ(-z + sqrtJ(1.0 + z * z));
+        return logJ(z + sqrtJ(1.0 + z * z));
+    }
     case -6: return std::acosh(z);
-    case -7: return std::atanh(z);
-    case -8: return -std::sqrt(-(1.0 + z * z));
+    case -7: return 0.5 * (logJ(1.0 + z) - logJ(1.0 - z));
+    case -8: return -sqrtJ(-(1.0 + z * z));
     case -9: return z;
     case -10: return std::conj(z);
     case -11: return i * z;
@@ -333,6 +394,7 @@ Noun circle(const Verb&, const Noun& x, const Noun& y)
             return v == v ? Complex(v) : circleZ(p, q);
         })));
     }
+    // The circle functions alone give reals where every result is real.
     return checkNaN(demoted(atomicDyad<Type::Complex, I, Complex>(k, a, circleZ)));
 }
 
