@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "window/ScratchBox.h"
+#include "window/TranscriptBox.h"
 #include "window/Twips.h"
 
 namespace {
@@ -106,7 +107,7 @@ void frmQuenlo::buildDesign()
     Label2 = new QLabel(QStringLiteral("Do:"), client);
     DoText = new QLineEdit(client);
     GetText = new QLineEdit(client);
-    Text1 = new QPlainTextEdit(client);
+    Text1 = new TranscriptBox(client);
     Text2 = new ScratchBox(QStringLiteral("Text2"), client);
     Command1 = new QPushButton(QStringLiteral("Do"), client);
     Command2 = new QPushButton(QStringLiteral("Get"), client);
@@ -240,7 +241,7 @@ void frmQuenlo::closeEvent(QCloseEvent* event)
 
 QString frmQuenlo::transcriptText() const
 {
-    return Text1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return Text1->text();
 }
 
 // Geometry in twips --------------------------------------------------------

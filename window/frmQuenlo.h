@@ -14,12 +14,14 @@
 #include "window/EngineWorker.h"
 #include "window/LineHistory.h"
 #include "window/ResizeRules.h"
+#include "window/TranscriptBox.h"
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class ScratchBox;
+
 
 class frmQuenlo : public QMainWindow {
     Q_OBJECT
@@ -51,7 +53,7 @@ public:
     // Controls, by their design names.
     QLineEdit* DoText = nullptr;
     QLineEdit* GetText = nullptr;
-    QPlainTextEdit* Text1 = nullptr;
+    TranscriptBox* Text1 = nullptr;
     ScratchBox* Text2 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

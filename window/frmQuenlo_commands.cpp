@@ -12,6 +12,7 @@
 #include "engine/get_sentence.h"
 #include "window/ErrorLines.h"
 #include "window/ScratchBox.h"
+#include "window/TranscriptBox.h"
 #include "window/frmQuenlo.h"
 
 using engine::JValue;
@@ -138,6 +139,8 @@ void frmQuenlo::runGet(CommandRun& run)
         run.laidOut = true;
         runStep(FailedStep::ShowValue, run.errorLine, [&] { mdulQuenlo::ShowValue(value, holder, &m_stop); });
         run.layout = holder.text();
+        value = JValue();
+        malloc_trim(0);  // a huge value's memory goes back to the system at once
     }
 }
 
@@ -196,9 +199,7 @@ void frmQuenlo::appendToTranscript(const QString& entry)
 {
     QTextDocument* document = Text1->document();
     document->setUndoRedoEnabled(false);
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    end.insertText(entry);
+    Text1->appendText(entry);
     document->setUndoRedoEnabled(true);
 }
 

@@ -21,6 +21,16 @@ float readGeometry(QSettings& settings, const char* key, float fallback)
     return window::settingValue(stored.toString()).value_or(fallback);
 }
 
+// A width or height too small to show a window (not positive, or under
+// the smallest size kept) gives the default too: such a window is never mapped.
+constexpr float kSmallestSize = 300;  // twips: 20 pixels at 96 dpi
+
+float readSize(QSettings& settings, const char* key, float fallback)
+{
+    const float size = readGeometry(settings, key, fallback);
+    return size >= kSmallestSize ? size : fallback;
+}
+
 }  // namespace
 
 void frmQuenlo::Form_Load()
@@ -29,8 +39,8 @@ void frmQuenlo::Form_Load()
     settings.beginGroup(QStringLiteral("Settings"));
     setOuterLeft(readGeometry(settings, "MainLeft", 1000));
     setOuterTop(readGeometry(settings, "MainTop", 1000));
-    setOuterWidth(readGeometry(settings, "MainWidth", 6135));
-    setOuterHeight(readGeometry(settings, "MainHeight", 3615));
+    setOuterWidth(readSize(settings, "MainWidth", 6135));
+    setOuterHeight(readSize(settings, "MainHeight", 3615));
 
     if ((windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
         const float screenW = screenWidth();

@@ -29,6 +29,8 @@ private slots:
     void storedGeometry();
     void outlandishStoredSizes_data();
     void outlandishStoredSizes();
+    void sizesTooSmallGiveTheDefault_data();
+    void sizesTooSmallGiveTheDefault();
     void resizeThresholds_data();
     void resizeThresholds();
     void shrinkingKeepsLastSizes();
@@ -126,6 +128,30 @@ void MainWindowTest::outlandishStoredSizes()
     const QSize desktop = form.screen()->virtualSize();
     QVERIFY(form.geometry().width() <= desktop.width());
     QVERIFY(form.geometry().height() <= desktop.height());
+}
+
+void MainWindowTest::sizesTooSmallGiveTheDefault_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QSize>("outer");  // twips
+    QTest::newRow("zero width") << "0" << "4500" << QSize(6135, 4500);
+    QTest::newRow("one twip high") << "7200" << "1" << QSize(7200, 3615);
+    QTest::newRow("negative both") << "-5000" << "-1" << QSize(6135, 3615);
+    QTest::newRow("a few pixels") << "45" << "30" << QSize(6135, 3615);
+}
+
+// A width or height that is not positive, or too small to map, falls back
+// to that key's default; the other key keeps its stored value.
+void MainWindowTest::sizesTooSmallGiveTheDefault()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QSize, outer);
+    m_fixture.store({{"MainWidth", width}, {"MainHeight", height}});
+    frmQuenlo& form = m_fixture.loadAndShow();
+    QVERIFY(form.isVisible());
+    QTRY_COMPARE(form.frameGeometry().size(), m_fixture.px(outer.width(), outer.height()));
 }
 
 void MainWindowTest::resizeThresholds_data()

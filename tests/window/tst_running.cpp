@@ -3,6 +3,7 @@
 // state, Enter while busy, stopping with Esc and Stop-J, close and Clear-J
 // during a run, the session output in the entry, and the lines' history.
 #include <QAction>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -32,6 +33,7 @@ private slots:
     void outputInTheEntry();
     void history_data();
     void history();
+    void hugeValue();
 
 private:
     QLineEdit* lineNamed(const QString& name)
@@ -286,6 +288,48 @@ void RunningTest::history()
     m_fixture.enter(edit);
     const QString ran = edit == form.DoText ? QStringLiteral("Do(bx)") : QStringLiteral("Do(JGet=. bx)");
     QVERIFY(m_fixture.engine->calls.contains(ran));
+}
+
+// A value whose layout is one line of millions of characters: the entry is
+// exactly the layout, it is drawn, and copying it gives it back whole.
+void RunningTest::hugeValue()
+{
+    frmQuenlo& form = m_fixture.loadAndShow();
+    const qint64 n = 1000000;
+    m_fixture.engine->onGetB = [n](const QString&, JValue& out) {
+        QVector<JValue> elements;
+        elements.reserve(n);
+        for (qint64 k = 0; k < n; ++k)
+            elements.push_back(JValue::fromInteger(k));
+        out = JValue::fromArray({n}, std::move(elements));
+        return 0;
+    };
+    form.GetText->setText(QStringLiteral("i. 1e6"));
+    m_fixture.enter(form.GetText);
+    QString layout;
+    for (qint64 k = 0; k < n; ++k)
+        layout += QLatin1Char(' ') + QString::number(k);
+    const QString entry = QStringLiteral("Get:i. 1e6\r\n") + layout + QStringLiteral("\r\n");
+    QCOMPARE(form.transcriptText().size(), entry.size());
+    QVERIFY(form.transcriptText() == entry);
+    QVERIFY(form.Text1->document()->blockCount() > 100);  // held in pieces
+
+    // What is on screen is drawn: the end of the value, at the bottom.
+    const QImage shown = form.Text1->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            dark += qGray(shown.pixel(x, y)) < 128;
+    QVERIFY2(dark > 500, qPrintable(QStringLiteral("%1 dark pixels").arg(dark)));
+
+    form.Text1->selectAll();
+    form.Text1->copy();
+    QCOMPARE(QApplication::clipboard()->text(), QString(entry).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    // Another command after it is appended as usual.
+    form.DoText->setText(QStringLiteral("x"));
+    m_fixture.enter(form.DoText);
+    QVERIFY(form.transcriptText() == entry + QStringLiteral("Do:x\r\n"));
 }
 
 QTEST_MAIN(RunningTest)
