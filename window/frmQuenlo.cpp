@@ -27,6 +27,10 @@ QFont gothic9()
     font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"),
                       QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
     font.setStyleHint(QFont::TypeWriter);
+    // Drawn solid, as a gothic at this size is drawn from its bitmaps: with
+    // antialiasing the thin underscore, J's negative sign, comes out as a
+    // faint grey line at the very bottom of its line and reads as a space.
+    font.setStyleStrategy(QFont::NoAntialias);
     font.setPointSizeF(9);
     font.setWeight(QFont::Normal);
     return font;

@@ -104,17 +104,90 @@ read_transcript "$OUT/after-clear.txt"
 printf 'Do:b=. 1\n' >"$SCRATCH/expected"
 diff -u "$SCRATCH/expected" "$OUT/after-clear.txt" || fail "transcript after Clear-J"
 
-# Closing stores the outer geometry, in twips, and ends the program.
+# CPU time (clock ticks) the program has used so far.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$APP_PID/stat"; }
+# Ticks used over the next second: about 100 while a sentence runs, 0 idle.
+cpu_over_a_second() {
+    local before
+    before=$(cpu_ticks)
+    sleep 1
+    echo $(($(cpu_ticks) - before))
+}
+# Pixels darker than mid-grey in the window.
+dark_pixels() {
+    /usr/bin/import -window "$WID" "$1"
+    /usr/bin/convert "$1" -colorspace Gray -threshold 50% -format '%[fx:round(w*h*(1-mean))]' info:
+}
+
+# Every glyph drawn whole: J's negative sign, the underscore, sits lowest in
+# its line. Ten underscores in the Do line and in the transcript against ten
+# spaces: the difference is the underscores' own pixels.
+xdotool key shift+Tab shift+Tab    # from the transcript back to the Do line
+sleep 0.2
+xdotool key ctrl+a
+xdotool type --delay 20 'NB.           '
+xdotool key Return End
+sleep 0.5
+SPACES=$(dark_pixels "$OUT/spaces.png")
+xdotool key ctrl+a
+xdotool type --delay 20 'NB. __________'
+xdotool key Return End
+sleep 0.5
+UNDERSCORES=$(dark_pixels "$OUT/underscores.png")
+# Each underscore is a line of about 5 pixels; two places hold ten each.
+[ $((UNDERSCORES - SPACES)) -ge 80 ] || fail "underscores not drawn whole: $SPACES dark pixels with spaces, $UNDERSCORES with underscores"
+
+# A runaway loop: the window stays alive, Esc stops the loop within a
+# second, the CPU goes idle and the session goes on.
+xdotool key ctrl+a
+xdotool type --delay 20 'n=. 7'
+xdotool key Return
+sleep 0.3
+xdotool type --delay 20 '{{ while. 1 do. end. }} 0'
+xdotool key Return
+sleep 1
+RUNNING=$(cpu_over_a_second)
+[ "$RUNNING" -ge 20 ] || fail "the loop does not seem to run: $RUNNING ticks in a second"
+# The window repaints while the loop runs: what is typed into the Get line shows.
+xdotool key Tab
+/usr/bin/import -window "$WID" "$OUT/running-before.png"
+xdotool type --delay 20 'n'
+sleep 0.5
+/usr/bin/import -window "$WID" "$OUT/running-after.png"
+CHANGED=$(/usr/bin/compare -metric AE "$OUT/running-before.png" "$OUT/running-after.png" null: 2>&1 || true)
+[ "${CHANGED%% *}" -gt 0 ] 2>/dev/null || fail "the window did not repaint during the run ($CHANGED)"
+xdotool key Escape
+sleep 1
+IDLE=$(cpu_over_a_second)
+[ "$IDLE" -le 5 ] || fail "still busy a second after Esc: $IDLE ticks in the next second"
+# The entry's closing steps put the focus back on the Do line.
+xdotool key Tab Return   # the Get line: n
+sleep 0.5
+read_transcript "$OUT/after-stop.txt"
+printf 'Do:b=. 1\nDo:NB.           \nDo:NB. __________\nDo:n=. 7\nDo:{{ while. 1 do. end. }} 0\nMiscellaneous Error(Code=1)\n\nGet:n\n7\n' >"$SCRATCH/expected"
+diff -u "$SCRATCH/expected" "$OUT/after-stop.txt" || fail "transcript after the loop was stopped"
+
+# Closing during a run stops the command, stores the geometry (the window
+# made larger first) and ends the program within a few seconds.
+xdotool key shift+Tab
+sleep 0.2
+xdotool key ctrl+a
+xdotool type --delay 20 '{{ while. 1 do. end. }} 0'
+xdotool key Return
+sleep 0.5
+xdotool windowsize --sync "$WID" 700 400
+sleep 0.5
 xdotool key alt+F4
 for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end on close"
+kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end on close during a run"
 wait "$APP_PID" || fail "the program exited with status $?"
 APP_PID=
 SETTINGS=$XDG_CONFIG_HOME/Quenlo/Quenlo.conf
 [ -f "$SETTINGS" ] || fail "no settings stored"
 cp "$SETTINGS" "$OUT/Quenlo.conf"
-grep -qx 'MainWidth=6135' "$SETTINGS" || fail "stored width: $(cat "$SETTINGS")"
-grep -qx 'MainHeight=3615' "$SETTINGS" || fail "stored height: $(cat "$SETTINGS")"
+# 700 x 400 inside openbox's frame (1 + 1 wide, 20 + 5 high), 15 twips a pixel.
+grep -qx 'MainWidth=10530' "$SETTINGS" || fail "stored width: $(cat "$SETTINGS")"
+grep -qx 'MainHeight=6375' "$SETTINGS" || fail "stored height: $(cat "$SETTINGS")"
 grep -q '^MainLeft=' "$SETTINGS" && grep -q '^MainTop=' "$SETTINGS" || fail "left or top not stored"
 
 echo "acceptance: passed; screenshot in $OUT/quenlo.png"
