@@ -68,6 +68,15 @@ private:
 
 class BuiltinEngine : public JEngine {
 public:
+    // What a sentence writes to the session's output (1!:2 ]2) goes on to the
+    // console as it is written.
+    BuiltinEngine()
+    {
+        m_session.output = [this](std::string_view text) {
+            writeOutput(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        };
+    }
+
     int Do(const QString& sentence) override
     {
         m_stop.store(false);

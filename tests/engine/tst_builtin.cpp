@@ -21,6 +21,7 @@ private slots:
     void interruptStopsALongSentence_data();
     void interruptStopsALongSentence();
     void interruptStopsAGet();
+    void sessionOutputGoesToTheSink();
 };
 
 void BuiltinEngineTest::conversion_data()
@@ -154,6 +155,19 @@ void BuiltinEngineTest::interruptStopsAGet()
     e->Interrupt();
     reader.join();
     QCOMPARE(code.load(), 1);
+}
+
+// 1!:2 and 1!:3 to the screen write through the engine's output, in order,
+// while the sentence runs; the display of a result does not.
+void BuiltinEngineTest::sessionOutputGoesToTheSink()
+{
+    std::unique_ptr<engine::JEngine> e = engine::makeBuiltinEngine();
+    QStringList written;
+    e->setOutput([&](const QString& text) { written << text; });
+    QCOMPARE(e->Do(QStringLiteral("('one' 1!:2 ]2) , ('two' 1!:2 ]2)")), 0);
+    QCOMPARE(e->Do(QStringLiteral("i. 3")), 0);
+    QCOMPARE(e->Do(QStringLiteral("'three' 1!:2 ]2 [ 1 + 'a'")), 3);
+    QCOMPARE(written.join(QString()), QStringLiteral("two\none\n"));
 }
 
 QTEST_APPLESS_MAIN(BuiltinEngineTest)

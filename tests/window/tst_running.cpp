@@ -26,6 +26,7 @@ private slots:
     void stopping_data();
     void stopping();
     void namesOutliveAStop();
+    void outputOfOurEngine();
     void clearJDuringARunStopsThenClears();
     void closeDuringARunStoresGeometry();
     void closeWhenTheEngineDoesNotStop();
@@ -162,6 +163,17 @@ void RunningTest::namesOutliveAStop()
     QTRY_VERIFY(!form.isBusy());
     QCOMPARE(form.transcriptText(), QStringLiteral("Do:a=. 42\r\nDo:{{ while. 1 do. end. }} 0\r\n") + kInterrupted +
                                         QStringLiteral("\r\n\r\nGet:a\r\n42\r\n"));
+}
+
+// With our own engine: what 1!:2 writes to the screen comes before the error line.
+void RunningTest::outputOfOurEngine()
+{
+    frmQuenlo form(&engine::makeBuiltinEngine);
+    form.Form_Load();
+    form.DoText->setText(QStringLiteral("1 + 'a' [ 'a' 1!:2 ]2"));
+    QTest::keyClick(form.DoText, Qt::Key_Return);
+    QTRY_VERIFY(!form.isBusy());
+    QCOMPARE(form.transcriptText(), QStringLiteral("Do:1 + 'a' [ 'a' 1!:2 ]2\r\na\r\nDomain Error(Code=3)\r\n\r\n"));
 }
 
 // Clear-J during a run stops the command; the clearing follows its end, so
