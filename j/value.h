@@ -6,6 +6,7 @@
 #include <string>
 
 #include "j/noun/noun.h"
+#include "j/prim/prim_id.h"
 
 namespace j {
 
@@ -68,6 +69,8 @@ struct Verb {
     Dyad dyad = nullptr;     // null: no dyad (valence error)
     Ranks ranks;
     std::uint32_t flags = 0;
+    // The primitive this verb is (primitives.def); Prim::None for any other verb.
+    Prim id = Prim::None;
     // How the verb is spelt when displayed: a primitive's own spelling,
     // or the modifier's spelling for a derived verb (u and v give the rest).
     std::string spelling;
@@ -84,6 +87,8 @@ struct Modifier {
     using Apply = Value (*)(const Modifier& self, const Value& u, const Value& v);
     Apply apply = nullptr;
     bool conjunction = false;
+    // The primitive this modifier is; Prim::None for explicit ones.
+    Prim id = Prim::None;
     std::string spelling;
     // For a modifier derived from others (explicit, or bound like +/@): data.
     Value u, v;

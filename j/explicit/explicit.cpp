@@ -304,6 +304,8 @@ Noun scriptLines()
     return boxed;
 }
 
+}  // namespace
+
 // m : n
 Value colon(const Modifier&, const Value& m, const Value& n)
 {
@@ -331,8 +333,6 @@ Value colon(const Modifier&, const Value& m, const Value& n)
     default: fail(ErrorCode::Domain);
     }
 }
-
-}  // namespace
 
 Value directDefinition(std::string_view body)
 {
@@ -363,7 +363,5 @@ Value directDefinition(std::string_view body)
     default: fail(ErrorCode::Domain);
     }
 }
-
-void registerExplicit(Registry& r) { r.conjunction(":", colon); }
 
 }  // namespace j

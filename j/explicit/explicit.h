@@ -12,4 +12,7 @@ namespace j {
 // )v )a )c )m )d )n prefix names (a noun for )n: the body as text).
 Value directDefinition(std::string_view body);
 
+// The primitives of this family, as primitives.def names them.
+Value colon(const Modifier& self, const Value& u, const Value& v);  // u : v
+
 }  // namespace j

@@ -125,9 +125,6 @@ Noun linearRepresentation(const Verb&, const Noun& y)
     return text(linearRep(v));
 }
 
-Noun nonceMonad(const Verb&, const Noun&) { fail(ErrorCode::Nonce); }
-Noun nonceDyad(const Verb&, const Noun&, const Noun&) { fail(ErrorCode::Nonce); }
-
 constexpr Foreign kForeigns[] = {
     {3, 0, internalType, nullptr, {}},
     {4, 0, nameClass, nullptr, {}},
@@ -141,6 +138,7 @@ constexpr Foreign kForeigns[] = {
     {9, 11, setPrintPrecision, nullptr, {}},
 };
 
+}  // namespace
 
 // m !: n — the foreign verb; one not built here fails with nonce error when used.
 Value foreign(const Modifier& self, const Value& m, const Value& n)
@@ -168,9 +166,5 @@ Value foreign(const Modifier& self, const Value& m, const Value& n)
     v.form = Verb::Form::Derived;
     return Value(makeVerb(std::move(v)));
 }
-
-}  // namespace
-
-void registerForeign(Registry& r) { r.conjunction("!:", foreign); }
 
 }  // namespace j

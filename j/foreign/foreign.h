@@ -30,4 +30,7 @@ std::vector<std::string> namesOf(const Noun& y);
 // A result with one atom per name: y's shape when boxed, an atom otherwise.
 Noun perName(const Noun& y, Type t);
 
+// u !: v — the foreign conjunction, as primitives.def names it.
+Value foreign(const Modifier& self, const Value& u, const Value& v);
+
 }  // namespace j

@@ -9,6 +9,7 @@
 #include "j/display/display.h"
 #include "j/interrupt.h"
 #include "j/parse/words.h"
+#include "j/prim/adverbs.h"
 #include "j/prim/atomic.h"
 #include "j/prim/modifiers.h"
 #include "j/prim/rank.h"
@@ -81,6 +82,8 @@ Value evokeName(const Noun& m)
     return v;
 }
 
+}  // namespace
+
 Value tilde(const Modifier& self, const Value& u, const Value&)
 {
     if (u.isNoun()) return evokeName(u.noun());
@@ -89,6 +92,8 @@ Value tilde(const Modifier& self, const Value& u, const Value&)
     const_cast<Verb&>(*d).flags = u.verb()->flags & kAtomicDyad;
     return Value(d);
 }
+
+namespace {
 
 // The identity element of a primitive dyad, for inserting it over no items.
 Noun identityOf(const Verb& u)
@@ -146,6 +151,8 @@ Noun table(const Verb& self, const Noun& x, const Noun& y)
     return dyadCells(x, y, u.ranks.left, kInfinite, [&u](const Noun& a, const Noun& b) { return applyDyad(u, a, b); });
 }
 
+}  // namespace
+
 Value slash(const Modifier& self, const Value& u, const Value&)
 {
     if (u.isNoun()) {
@@ -155,6 +162,8 @@ Value slash(const Modifier& self, const Value& u, const Value&)
     }
     return Value(derivedVerb(self.spelling, u, Value(), insert, table, Ranks{}));
 }
+
+namespace {
 
 // u/. y — oblique: u on each diagonal (i+j constant) of y seen as a table.
 Noun oblique(const Verb& self, const Noun& y)
@@ -278,11 +287,15 @@ Noun key(const Verb& self, const Noun& x, const Noun& y)
     return collect(results, [&] { return applyMonad(U(self), makeNoun(y->type(), shape)); });
 }
 
+}  // namespace
+
 Value slashDot(const Modifier& self, const Value& u, const Value&)
 {
     verbOperand(u);
     return Value(derivedVerb(self.spelling, u, Value(), oblique, key, Ranks{}));
 }
+
+namespace {
 
 // u b. 0 — the ranks of u; u b. _1 — its obverse, as text. Other
 // queries and the bitwise verbs m b. are not built yet.
@@ -309,6 +322,8 @@ Noun basicCharacteristics(const Verb& self, const Noun& y)
     }
 }
 
+}  // namespace
+
 Value bDot(const Modifier& self, const Value& u, const Value&)
 {
     if (u.isNoun()) fail(ErrorCode::Nonce);
@@ -318,6 +333,8 @@ Value bDot(const Modifier& self, const Value& u, const Value&)
 // u f. — fix: names are looked up when a sentence uses them, so u is
 // already made of values; it stands as it is.
 Value fix(const Modifier&, const Value& u, const Value&) { return u; }
+
+namespace {
 
 // u M. — memo: u, remembering its results for atomic integer arguments,
 // so that recursion through $: computes each value once.
@@ -357,25 +374,14 @@ Noun memoDyad(const Verb& self, const Noun& x, const Noun& y)
     return r;
 }
 
+}  // namespace
+
 Value memo(const Modifier& self, const Value& u, const Value&)
 {
     const Verb& f = verbOperand(u);
     VerbP d = derivedVerb(self.spelling, u, Value(), memoMonad, memoDyad, f.ranks);
     const_cast<Verb&>(*d).data = std::make_shared<Memo>();
     return Value(d);
-}
-
-}  // namespace
-
-void registerAdverbs(Registry& r)
-{
-    r.adverb("~", tilde);
-    r.adverb("/", slash);
-    r.adverb("/.", slashDot);
-    r.adverb("b.", bDot);
-    r.adverb("f.", fix);
-    r.adverb("M.", memo);
-    registerScans(r);
 }
 
 }  // namespace j

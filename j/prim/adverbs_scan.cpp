@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "j/interrupt.h"
+#include "j/prim/adverbs.h"
 #include "j/prim/atomic.h"
 #include "j/prim/modifiers.h"
 #include "j/prim/rank.h"
@@ -109,6 +110,8 @@ Noun outfix(const Verb& self, const Noun& x, const Noun& y)
     return collect(results, [&] { return probeEmpty(u, y); });
 }
 
+}  // namespace
+
 Value backslash(const Modifier& self, const Value& u, const Value&)
 {
     verbOperand(u);
@@ -119,14 +122,6 @@ Value backslashDot(const Modifier& self, const Value& u, const Value&)
 {
     verbOperand(u);
     return Value(derivedVerb(self.spelling, u, Value(), suffix, outfix, {kInfinite, 0, kInfinite}));
-}
-
-}  // namespace
-
-void registerScans(Registry& r)
-{
-    r.adverb("\\", backslash);
-    r.adverb("\\.", backslashDot);
 }
 
 }  // namespace j

@@ -1,8 +1,9 @@
 // Atomic verbs on numbers: + - * % and their kin (the monads of + - * %,
 // +: -: *: <: >: -.). Comparison, powers, number theory and the rest
-// live in arith_*.cpp; registerArith registers them all.
+// live in arith_*.cpp; arith.h declares them all for primitives.def.
 #include <cmath>
 
+#include "j/prim/arith.h"
 #include "j/prim/atomic.h"
 #include "j/prim/table.h"
 
@@ -27,6 +28,8 @@ Noun integerOrFloatMonad(const Noun& y, Op op, FloatOp fop)
     if (!overflow) return r;
     return atomicMonad<Type::Floating, D>(toType(y, Type::Floating), fop);
 }
+
+}  // namespace
 
 // x + y — plus
 Noun plus(const Verb&, const Noun& x, const Noun& y)
@@ -100,6 +103,7 @@ Noun notOr(const Verb&, const Noun& x, const Noun& y)
     return atomicDyad<Type::Boolean, B, B>(asNumeric(x, Type::Boolean), asNumeric(y, Type::Boolean),
                                            [](B p, B q) -> B { return !(p | q); });
 }
+
 Noun notAnd(const Verb&, const Noun& x, const Noun& y)
 {
     numericType(x, y);
@@ -113,6 +117,8 @@ Noun conjugate(const Verb&, const Noun& y)
     if (numericTypeOf(y) != Type::Complex) return asNumeric(y, numericTypeOf(y));
     return atomicMonad<Type::Complex, Complex>(y, [](Complex z) { return std::conj(z); });
 }
+
+namespace {
 
 // The shared shape of the monads below: a boolean rule (or promotion to
 // integer), an integer rule that may overflow, a float rule, a complex rule.
@@ -131,6 +137,8 @@ Noun numericMonad(const Noun& y, BOp bop, IOp iop, DOp dop, ZOp zop)
     }
 }
 
+}  // namespace
+
 // - y — negate
 Noun negate(const Verb&, const Noun& y)
 {
@@ -146,6 +154,7 @@ Noun decrement(const Verb&, const Noun& y)
         y, [](B b) { return I(b) - 1; }, [](I a, I* r) { return __builtin_sub_overflow(a, I(1), r); },
         [](D d) { return d - 1; }, [](Complex z) { return z - 1.0; });
 }
+
 Noun increment(const Verb&, const Noun& y)
 {
     return numericMonad(
@@ -223,34 +232,6 @@ Noun magnitude(const Verb&, const Noun& y)
     case Type::Floating: return atomicMonad<Type::Floating, D>(y, [](D d) { return std::fabs(d); });
     default: return atomicMonad<Type::Floating, Complex>(y, [](Complex z) { return std::abs(z); });
     }
-}
-
-}  // namespace
-
-void registerArith(Registry& r)
-{
-    r.monad("+", conjugate, 0, kAtomicMonad);
-    r.dyad("+", plus, 0, 0, kAtomicDyad);
-    r.monad("-", negate, 0, kAtomicMonad);
-    r.dyad("-", minus, 0, 0, kAtomicDyad);
-    r.monad("*", signum, 0, kAtomicMonad);
-    r.dyad("*", times, 0, 0, kAtomicDyad);
-    r.monad("%", reciprocal, 0, kAtomicMonad);
-    r.dyad("%", divide, 0, 0, kAtomicDyad);
-    r.monad("+:", doubleOf, 0, kAtomicMonad);
-    r.dyad("+:", notOr, 0, 0, kAtomicDyad);
-    r.monad("*:", square, 0, kAtomicMonad);
-    r.dyad("*:", notAnd, 0, 0, kAtomicDyad);
-    r.monad("-:", halve, 0, kAtomicMonad);
-    r.monad("-.", notOf, 0, kAtomicMonad);
-    r.monad("<:", decrement, 0, kAtomicMonad);
-    r.monad(">:", increment, 0, kAtomicMonad);
-    r.monad("|", magnitude, 0, kAtomicMonad);
-    registerArithCompare(r);
-    registerArithPower(r);
-    registerArithNumber(r);
-    registerArithMisc(r);
-    registerInnerProduct(r);
 }
 
 }  // namespace j

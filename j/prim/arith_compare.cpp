@@ -2,6 +2,7 @@
 // maximum, floor and ceiling), and the dyads <: >: that share their words.
 #include <cmath>
 
+#include "j/prim/arith.h"
 #include "j/prim/atomic.h"
 #include "j/prim/table.h"
 
@@ -68,8 +69,11 @@ Noun equality(const Noun& x, const Noun& y, bool want)
     return r;
 }
 
+}  // namespace
+
 // x = y — equal (tolerant)
 Noun equal(const Verb&, const Noun& x, const Noun& y) { return equality(x, y, true); }
+
 // x ~: y — not-equal
 Noun notEqual(const Verb&, const Noun& x, const Noun& y) { return equality(x, y, false); }
 
@@ -78,14 +82,17 @@ Noun lessThan(const Verb&, const Noun& x, const Noun& y)
 {
     return compareNumbers(x, y, [](I p, I q) { return p < q; }, [](D p, D q) { return p < q && !tolEq(p, q); });
 }
+
 Noun lessOrEqual(const Verb&, const Noun& x, const Noun& y)
 {
     return compareNumbers(x, y, [](I p, I q) { return p <= q; }, [](D p, D q) { return p <= q || tolEq(p, q); });
 }
+
 Noun largerThan(const Verb&, const Noun& x, const Noun& y)
 {
     return compareNumbers(x, y, [](I p, I q) { return p > q; }, [](D p, D q) { return p > q && !tolEq(p, q); });
 }
+
 Noun largerOrEqual(const Verb&, const Noun& x, const Noun& y)
 {
     return compareNumbers(x, y, [](I p, I q) { return p >= q; }, [](D p, D q) { return p >= q || tolEq(p, q); });
@@ -108,6 +115,8 @@ Noun minMax(const Verb&, const Noun& x, const Noun& y)
         return atomicDyad<Type::Floating, D, D>(a, b, pick);
     }
 }
+
+namespace {
 
 // The floor of a complex number: the Gaussian integer nearest below it,
 // chosen so that the remainder lies in the unit square's lower triangle.
@@ -137,6 +146,8 @@ inline bool floorToInt(D y, I& out)
     return true;
 }
 
+}  // namespace
+
 // <. y — floor, >. y — ceiling: integers where they fit (tolerant);
 // the ceiling is the negated floor of the negation.
 template <bool Ceiling>
@@ -160,22 +171,11 @@ Noun floorCeiling(const Verb&, const Noun& y)
         y, [](Complex z) { return Ceiling ? -complexFloor(-z) : complexFloor(z); });
 }
 
-}  // namespace
+template Noun minMax<false>(const Verb&, const Noun&, const Noun&);
+template Noun minMax<true>(const Verb&, const Noun&, const Noun&);
+template Noun floorCeiling<false>(const Verb&, const Noun&);
+template Noun floorCeiling<true>(const Verb&, const Noun&);
 
 Complex floorOfComplex(Complex z) { return complexFloor(z); }
-
-void registerArithCompare(Registry& r)
-{
-    r.dyad("=", equal, 0, 0, kAtomicDyad);
-    r.dyad("~:", notEqual, 0, 0, kAtomicDyad);
-    r.dyad("<", lessThan, 0, 0, kAtomicDyad);
-    r.dyad("<:", lessOrEqual, 0, 0, kAtomicDyad);
-    r.dyad(">", largerThan, 0, 0, kAtomicDyad);
-    r.dyad(">:", largerOrEqual, 0, 0, kAtomicDyad);
-    r.dyad("<.", minMax<false>, 0, 0, kAtomicDyad);
-    r.dyad(">.", minMax<true>, 0, 0, kAtomicDyad);
-    r.monad("<.", floorCeiling<false>, 0, kAtomicMonad);
-    r.monad(">.", floorCeiling<true>, 0, kAtomicMonad);
-}
 
 }  // namespace j

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "j/prim/arith.h"
 #include "j/prim/atomic.h"
 #include "j/prim/table.h"
 
@@ -86,18 +87,25 @@ Noun dealWith(std::mt19937_64& g, const Noun& x, const Noun& y)
     return r;
 }
 
+}  // namespace
+
 Noun roll(const Verb&, const Noun& y) { return rollWith(rollGenerator(), y); }
+
 Noun deal(const Verb&, const Noun& x, const Noun& y) { return dealWith(rollGenerator(), x, y); }
+
 Noun rollFixed(const Verb&, const Noun& y)
 {
     std::mt19937_64 g{kFixedSeed};
     return rollWith(g, y);
 }
+
 Noun dealFixed(const Verb&, const Noun& x, const Noun& y)
 {
     std::mt19937_64 g{kFixedSeed};
     return dealWith(g, x, y);
 }
+
+namespace {
 
 // The constant verbs: the value comes from the verb's own spelling.
 Noun constantOf(const Verb& self)
@@ -108,31 +116,17 @@ Noun constantOf(const Verb& self)
     I v = s[0] == '_' ? -(s[1] - '0') : s[0] - '0';
     return v == 0 || v == 1 ? atomB(v == 1) : atomI(v);
 }
+}  // namespace
+
 Noun constantMonad(const Verb& self, const Noun&) { return constantOf(self); }
+
 Noun constantDyad(const Verb& self, const Noun&, const Noun&) { return constantOf(self); }
 
 // [ y and ] y — same; x [ y — left; x ] y — right
 Noun same(const Verb&, const Noun& y) { return y; }
+
 Noun left(const Verb&, const Noun& x, const Noun&) { return x; }
+
 Noun right(const Verb&, const Noun&, const Noun& y) { return y; }
-
-}  // namespace
-
-void registerArithMisc(Registry& r)
-{
-    r.monad("?", roll, 0, kAtomicMonad);
-    r.dyad("?", deal, 0, 0);
-    r.monad("?.", rollFixed, 0, kAtomicMonad);
-    r.dyad("?.", dealFixed, 0, 0);
-    for (const char* c : {"_9:", "_8:", "_7:", "_6:", "_5:", "_4:", "_3:", "_2:", "_1:", "0:", "1:", "2:", "3:",
-                          "4:", "5:", "6:", "7:", "8:", "9:", "_:", "__:"}) {
-        r.monad(c, constantMonad, kInfinite);
-        r.dyad(c, constantDyad, kInfinite, kInfinite);
-    }
-    r.monad("[", same, kInfinite);
-    r.dyad("[", left, kInfinite, kInfinite);
-    r.monad("]", same, kInfinite);
-    r.dyad("]", right, kInfinite, kInfinite);
-}
 
 }  // namespace j

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "j/prim/arith.h"
 #include "j/prim/atomic.h"
 #include "j/prim/table.h"
 
@@ -51,6 +52,8 @@ Complex residueZ(Complex x, Complex y)
     return y - x * floorOfComplex(q);
 }
 
+}  // namespace
+
 // x | y — residue, with the sign of x; y itself when x is 0
 Noun residue(const Verb&, const Noun& x, const Noun& y)
 {
@@ -69,6 +72,8 @@ Noun residue(const Verb&, const Noun& x, const Noun& y)
         return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(a, b, residueZ));
     }
 }
+
+namespace {
 
 // Euclid's algorithm with J's tolerant residue; the step bound keeps
 // irrational ratios from looping.
@@ -108,6 +113,8 @@ Complex gcdZ(Complex a, Complex b)
     for (int k = 0; k < 4 && !(g.real() > 0 || (g.real() == 0 && g.imag() >= 0)); ++k) g *= Complex(0, 1);
     return g;
 }
+
+}  // namespace
 
 // x +. y — greatest common divisor (or, on booleans)
 Noun gcd(const Verb&, const Noun& x, const Noun& y)
@@ -158,6 +165,8 @@ Noun lcm(const Verb&, const Noun& x, const Noun& y)
     }
 }
 
+namespace {
+
 // A monad whose result for each atom is a pair: y's shape with a last axis of 2.
 template <Type RT, class Y, class Op>
 Noun pairs(const Noun& y, Op op)
@@ -170,6 +179,8 @@ Noun pairs(const Noun& y, Op op)
     for (I i = 0, n = y->count(); i < n; ++i) op(s[i], d + 2 * i);
     return r;
 }
+
+}  // namespace
 
 // +. y — real and imaginary parts
 Noun realImaginary(const Verb&, const Noun& y)
@@ -202,12 +213,15 @@ Noun complexFrom(const Verb&, const Noun& x, const Noun& y)
         return Complex(p.real() - q.imag(), p.imag() + q.real());
     });
 }
+
 Noun imaginary(const Verb&, const Noun& y)
 {
     numericTypeOf(y);
     return atomicMonad<Type::Complex, Complex>(asNumeric(y, Type::Complex),
                                                [](Complex z) { return Complex(-z.imag(), z.real()); });
 }
+
+namespace {
 
 // x #. y on one cell (x and y lists or atoms): +/ w * y, with the weights
 // w the products of the later radixes (Horner's rule).
@@ -227,6 +241,8 @@ bool baseValue(const T* x, I nx, const T* y, I ny, T& out)
     out = acc;
     return true;
 }
+
+}  // namespace
 
 // x #. y — base: y's digits in the radixes x
 Noun base(const Verb&, const Noun& x, const Noun& y)
@@ -254,6 +270,8 @@ Noun base(const Verb&, const Noun& x, const Noun& y)
 
 // #. y — base 2
 Noun base2(const Verb& self, const Noun& y) { return base(self, atomI(2), y); }
+
+namespace {
 
 // y's digits in the radixes x (n of them), lowest last; a radix of 0
 // keeps the whole remaining quotient. Integers work in 128 bits and give
@@ -289,6 +307,8 @@ void digitsOf(const D* x, I n, D y, D* out)
         }
     }
 }
+
+}  // namespace
 
 // x #: y — antibase: the digits of y in the radixes x
 Noun antibase(const Verb&, const Noun& x, const Noun& y)
@@ -327,23 +347,6 @@ Noun antibase2(const Verb& self, const Noun& y)
         else digitsOf(twosF.data(), n, a->data<D>()[i], r->data<D>() + i * n);
     }
     return t == Type::Integer ? toType(r, Type::Boolean) : checkNaN(r);
-}
-
-}  // namespace
-
-void registerArithNumber(Registry& r)
-{
-    r.dyad("|", residue, 0, 0, kAtomicDyad);
-    r.monad("+.", realImaginary, 0, kAtomicMonad);
-    r.dyad("+.", gcd, 0, 0, kAtomicDyad);
-    r.monad("*.", lengthAngle, 0, kAtomicMonad);
-    r.dyad("*.", lcm, 0, 0, kAtomicDyad);
-    r.monad("j.", imaginary, 0, kAtomicMonad);
-    r.dyad("j.", complexFrom, 0, 0, kAtomicDyad);
-    r.monad("#.", base2, 1);
-    r.dyad("#.", base, 1, 1);
-    r.monad("#:", antibase2, kInfinite);
-    r.dyad("#:", antibase, 1, 0);
 }
 
 }  // namespace j

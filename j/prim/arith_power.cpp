@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "j/prim/arith.h"
 #include "j/prim/atomic.h"
 #include "j/prim/table.h"
 
@@ -91,6 +92,8 @@ Noun powerOf(const Noun& x, const Noun& y)
     return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(a, b, complexPower));
 }
 
+}  // namespace
+
 // x ^ y — power
 Noun power(const Verb&, const Noun& x, const Noun& y) { return powerOf(x, y); }
 
@@ -101,6 +104,8 @@ Noun exponential(const Verb&, const Noun& y)
     if (a->type() == Type::Floating) return atomicMonad<Type::Floating, D>(a, [](D d) { return std::exp(d); });
     return checkNaN(atomicMonad<Type::Complex, Complex>(a, [](Complex z) { return std::exp(z); }));
 }
+
+namespace {
 
 // A function of reals that goes complex for some arguments: f on reals
 // unless any argument fails real(d), then fz on every argument as complex.
@@ -117,6 +122,8 @@ Noun realOrComplex(const Noun& y, Real real, F f, FZ fz)
     }
     return checkNaN(atomicMonad<Type::Complex, Complex>(a, fz));
 }
+
+}  // namespace
 
 // ^. y — natural logarithm
 Noun logarithm(const Verb&, const Noun& y)
@@ -163,6 +170,8 @@ Noun root(const Verb&, const Noun& x, const Noun& y)
     return powerOf(y, e);
 }
 
+namespace {
+
 // The sign of gamma(a) for a not a pole.
 double gammaSign(D a) { return a > 0 || std::fmod(std::ceil(-a), 2) == 0 ? 1.0 : -1.0; }
 
@@ -204,6 +213,8 @@ Complex gammaZ(Complex z)
     return std::sqrt(2 * kPi) * std::pow(t, z + 0.5) * std::exp(-t) * a;
 }
 
+}  // namespace
+
 // ! y — factorial: a float (booleans give 1); complex through gamma
 Noun factorial(const Verb&, const Noun& y)
 {
@@ -216,6 +227,8 @@ Noun factorial(const Verb&, const Noun& y)
         return checkNaN(atomicMonad<Type::Complex, Complex>(y, [](Complex z) { return gammaZ(z + 1.0); }));
     return atomicMonad<Type::Floating, D>(asNumeric(y, Type::Floating), factorialF);
 }
+
+namespace {
 
 // The binomial coefficient of whole x and y as sign * C(n, k) with
 // 0 <= k <= n, extended to negatives as the limit of the gamma form; false
@@ -272,6 +285,8 @@ double binomialF(D x, D y)
     return gammaRatio(y + 1, x + 1, y - x + 1);
 }
 
+}  // namespace
+
 // x ! y — binomial coefficient (out of y things, x at a time)
 Noun binomial(const Verb&, const Noun& x, const Noun& y)
 {
@@ -292,6 +307,8 @@ Noun binomial(const Verb&, const Noun& x, const Noun& y)
     toCommonNumeric(x, y, Type::Floating, a, b);
     return checkNaN(atomicDyad<Type::Floating, D, D>(a, b, binomialF));
 }
+
+namespace {
 
 // Beyond this magnitude sine, cosine and tangent have lost their precision
 // (a step of one unit in the last place is a good part of a turn): J gives
@@ -372,6 +389,8 @@ Complex circleZ(I k, Complex z)
     }
 }
 
+}  // namespace
+
 // x o. y — the circle functions selected by x in _12..12
 Noun circle(const Verb&, const Noun& x, const Noun& y)
 {
@@ -404,22 +423,6 @@ Noun piTimes(const Verb&, const Noun& y)
     Noun a = asNumeric(y, floatingType(y));
     if (a->type() == Type::Floating) return checkNaN(atomicMonad<Type::Floating, D>(a, [](D d) { return timesF(kPi, d); }));
     return atomicMonad<Type::Complex, Complex>(a, [](Complex z) { return kPi * z; });
-}
-
-}  // namespace
-
-void registerArithPower(Registry& r)
-{
-    r.monad("^", exponential, 0, kAtomicMonad);
-    r.dyad("^", power, 0, 0, kAtomicDyad);
-    r.monad("^.", logarithm, 0, kAtomicMonad);
-    r.dyad("^.", logBase, 0, 0, kAtomicDyad);
-    r.monad("%:", squareRoot, 0, kAtomicMonad);
-    r.dyad("%:", root, 0, 0, kAtomicDyad);
-    r.monad("!", factorial, 0, kAtomicMonad);
-    r.dyad("!", binomial, 0, 0, kAtomicDyad);
-    r.monad("o.", piTimes, 0, kAtomicMonad);
-    r.dyad("o.", circle, 0, 0, kAtomicDyad);
 }
 
 }  // namespace j

@@ -220,12 +220,4 @@ Complex divideZ(Complex a, Complex b);
 // The floor of a complex number, as <. y gives it.
 Complex floorOfComplex(Complex z);
 
-// The atomic families, registered by registerArith.
-class Registry;
-void registerArithCompare(Registry& r);
-void registerArithPower(Registry& r);
-void registerArithNumber(Registry& r);
-void registerArithMisc(Registry& r);
-void registerInnerProduct(Registry& r);
-
 }  // namespace j

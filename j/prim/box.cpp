@@ -82,8 +82,6 @@ Noun raze(const Noun& y)
     return out;
 }
 
-namespace {
-
 // < y — box
 Noun boxVerb(const Verb&, const Noun& y) { return box(y); }
 
@@ -133,6 +131,8 @@ Noun words(const Verb&, const Noun& y)
     return r;
 }
 
+namespace {
+
 std::int64_t levelOf(const Noun& y)
 {
     if (y->type() != Type::Boxed) return 0;
@@ -142,6 +142,8 @@ std::int64_t levelOf(const Noun& y)
     for (std::int64_t i = 0, n = y->count(); i < n; ++i) deepest = std::max(deepest, levelOf(b[i]));
     return 1 + deepest;
 }
+
+}  // namespace
 
 // L. y — level: the depth of boxing
 Noun level(const Verb&, const Noun& y) { return atomI(levelOf(y)); }
@@ -153,20 +155,6 @@ Noun alphabet()
     return a;
 }
 
-}  // namespace
-
-void registerBox(Registry& r)
-{
-    r.monad("<", boxVerb, kInfinite);
-    // Open works atom by atom with fill; it splits y itself.
-    r.monad(">", openVerb, 0, kAtomicMonad);
-    r.monad(";", razeVerb, kInfinite);
-    r.dyad(";", link, kInfinite, kInfinite);
-    r.monad(";:", words, 1);
-    r.monad("L.", level, kInfinite);
-    r.dyad("L.", nullptr, kInfinite, kInfinite);
-    r.noun("a:", box(emptyList()));
-    r.noun("a.", alphabet());
-}
+Noun ace() { return box(emptyList()); }
 
 }  // namespace j

@@ -1,6 +1,6 @@
 // Boxing verbs that other families build on.
 #pragma once
-#include "j/noun/noun.h"
+#include "j/value.h"
 
 namespace j {
 
@@ -8,5 +8,15 @@ namespace j {
 Noun raze(const Noun& y);
 // > y — the contents of y's boxes in y's frame, padded to a common shape.
 Noun open(const Noun& y);
+
+// The primitives of this family, as primitives.def names them.
+Noun boxVerb(const Verb& self, const Noun& y);  // < y
+Noun openVerb(const Verb& self, const Noun& y);  // > y
+Noun razeVerb(const Verb& self, const Noun& y);  // ; y
+Noun link(const Verb& self, const Noun& x, const Noun& y);  // x ; y
+Noun words(const Verb& self, const Noun& y);  // ;: y
+Noun level(const Verb& self, const Noun& y);  // L. y
+Noun ace();  // a:
+Noun alphabet();  // a.
 
 }  // namespace j

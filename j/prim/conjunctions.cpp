@@ -1,5 +1,6 @@
 // Conjunctions that compose verbs: " @ @: & &: &. &.: :: :. !. and the
 // verbs [: and $: that only make sense inside other verbs.
+#include "j/prim/conjunctions.h"
 #include "j/prim/modifiers.h"
 
 #include <cmath>
@@ -81,6 +82,8 @@ Noun rankDyad(const Verb& self, const Noun& x, const Noun& y)
     return self.u.isNoun() ? self.u.noun() : applyDyad(U(self), x, y);
 }
 
+}  // namespace
+
 Value rank(const Modifier& self, const Value& u, const Value& v)
 {
     Ranks r = v.isVerb() ? v.verb()->ranks : ranksFrom(v.noun());
@@ -96,12 +99,16 @@ Value rank(const Modifier& self, const Value& u, const Value& v)
     return Value(d);
 }
 
+namespace {
+
 // u@v y is u v y, cell by cell of v's rank; u@:v applies u to the whole.
 Noun atopMonad(const Verb& self, const Noun& y) { return applyMonad(U(self), applyMonad(V(self), y)); }
 Noun atopDyad(const Verb& self, const Noun& x, const Noun& y)
 {
     return applyMonad(U(self), applyDyad(V(self), x, y));
 }
+
+}  // namespace
 
 Value atop(const Modifier& self, const Value& u, const Value& v)
 {
@@ -113,6 +120,8 @@ Value atop(const Modifier& self, const Value& u, const Value& v)
     if (atomicMonad(u) && atomicDyad(v)) flags |= kAtomicDyad;
     return flagged(derivedVerb(self.spelling, u, v, atopMonad, atopDyad, r), flags);
 }
+
+namespace {
 
 // x u&v y is (v x) u (v y); u&v y is u v y.
 Noun composeDyad(const Verb& self, const Noun& x, const Noun& y)
@@ -129,6 +138,8 @@ Noun bondDyad(const Verb& self, const Noun& x, const Noun& y)
 {
     return powerApply(self, x, y);
 }
+
+}  // namespace
 
 Value bondOrCompose(const Modifier& self, const Value& u, const Value& v)
 {
@@ -149,6 +160,8 @@ Value bondOrCompose(const Modifier& self, const Value& u, const Value& v)
     if (atomicDyad(u) && atomicMonad(v)) flags |= kAtomicDyad;
     return flagged(derivedVerb(self.spelling, u, v, atopMonad, composeDyad, {mv, mv, mv}), flags);
 }
+
+namespace {
 
 // u&.v y is v^:_1 u v y: u applied "under" v. The obverse is found once,
 // when the verb is made, and kept in data (null when v has none).
@@ -175,6 +188,8 @@ Noun underDyad(const Verb& self, const Noun& x, const Noun& y)
     return applyMonad(inv, composeDyad(self, x, y));
 }
 
+}  // namespace
+
 Value under(const Modifier& self, const Value& u, const Value& v)
 {
     verbOperand(u);
@@ -190,6 +205,8 @@ Value under(const Modifier& self, const Value& u, const Value& v)
     const_cast<Verb&>(*d).data = std::move(data);
     return Value(d);
 }
+
+namespace {
 
 // u :: v — adverse: v (or the noun v) when u fails. An interrupt is not a
 // failure of u and still stops the sentence; neither is a stack error.
@@ -215,15 +232,21 @@ Noun adverseDyad(const Verb& self, const Noun& x, const Noun& y)
     return self.v.isNoun() ? self.v.noun() : applyDyad(V(self), x, y);
 }
 
+}  // namespace
+
 Value adverse(const Modifier& self, const Value& u, const Value& v)
 {
     verbOperand(u);
     return Value(derivedVerb(self.spelling, u, v, adverseMonad, adverseDyad, Ranks{}));
 }
 
+namespace {
+
 // u :. v — u, with v as its obverse.
 Noun obverseMonad(const Verb& self, const Noun& y) { return applyMonad(U(self), y); }
 Noun obverseDyad(const Verb& self, const Noun& x, const Noun& y) { return applyDyad(U(self), x, y); }
+
+}  // namespace
 
 Value withObverse(const Modifier& self, const Value& u, const Value& v)
 {
@@ -234,7 +257,10 @@ Value withObverse(const Modifier& self, const Value& u, const Value& v)
 
 // [: only caps a fork; applied on its own it is a domain error.
 Noun capMonad(const Verb&, const Noun&) { fail(ErrorCode::Domain); }
+
 Noun capDyad(const Verb&, const Noun&, const Noun&) { fail(ErrorCode::Domain); }
+
+namespace {
 
 // $: — the verb the innermost sentence is applying, applied again. Runaway
 // recursion ends in a stack error.
@@ -246,31 +272,10 @@ const Verb& selfVerb()
     return *s.selfStack.back();
 }
 
-Noun selfMonad(const Verb&, const Noun& y) { return applyMonad(selfVerb(), y); }
-Noun selfDyad(const Verb&, const Noun& x, const Noun& y) { return applyDyad(selfVerb(), x, y); }
-
 }  // namespace
 
-void registerConjunctions(Registry& r)
-{
-    r.conjunction("\"", rank);
-    r.conjunction("@", atop);
-    r.conjunction("@:", atop);
-    r.conjunction("&", bondOrCompose);
-    r.conjunction("&:", bondOrCompose);
-    r.conjunction("&.", under);
-    r.conjunction("&.:", under);
-    r.conjunction("::", adverse);
-    r.conjunction(":.", withObverse);
-    r.monad("[:", capMonad, kInfinite);
-    r.dyad("[:", capDyad, kInfinite, kInfinite);
-    r.monad("$:", selfMonad, kInfinite);
-    r.dyad("$:", selfDyad, kInfinite, kInfinite);
-    registerFit(r);
-    registerCut(r);
-    registerLevels(r);
-    registerPower(r);
-    registerGerunds(r);
-}
+Noun selfMonad(const Verb&, const Noun& y) { return applyMonad(selfVerb(), y); }
+
+Noun selfDyad(const Verb&, const Noun& x, const Noun& y) { return applyDyad(selfVerb(), x, y); }
 
 }  // namespace j

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "j/interrupt.h"
+#include "j/prim/conjunctions.h"
 #include "j/prim/modifiers.h"
 #include "j/prim/rank.h"
 #include "j/prim/table.h"
@@ -210,6 +211,8 @@ Noun cutDyad(const Verb& self, const Noun& x, const Noun& y)
     return cutByMarks(self, marks, y);
 }
 
+}  // namespace
+
 Value cut(const Modifier& self, const Value& u, const Value& v)
 {
     verbOperand(u);
@@ -220,9 +223,5 @@ Value cut(const Modifier& self, const Value& u, const Value& v)
     int left = k == 0 || k == 3 || k == -3 ? 2 : 1;
     return Value(derivedVerb(self.spelling, u, v, cutMonad, cutDyad, {kInfinite, left, kInfinite}));
 }
-
-}  // namespace
-
-void registerCut(Registry& r) { r.conjunction(";.", cut); }
 
 }  // namespace j

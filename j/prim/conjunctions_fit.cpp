@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "j/prim/atomic.h"
+#include "j/prim/conjunctions.h"
 #include "j/prim/modifiers.h"
 #include "j/prim/rank.h"
 #include "j/prim/table.h"
@@ -127,6 +128,8 @@ Value withFill(const Value& u, const Value& fill)
     return Value(makeVerb(std::move(w)));
 }
 
+}  // namespace
+
 Value fit(const Modifier& self, const Value& u, const Value& v)
 {
     const Verb& f = verbOperand(u);
@@ -149,9 +152,5 @@ Value fit(const Modifier& self, const Value& u, const Value& v)
     w.flags = match ? 0 : f.flags & kAtomicDyad;
     return Value(d);
 }
-
-}  // namespace
-
-void registerFit(Registry& r) { r.conjunction("!.", fit); }
 
 }  // namespace j

@@ -6,6 +6,7 @@
 #include "j/interrupt.h"
 #include "j/parse/trains.h"
 #include "j/parse/words.h"
+#include "j/prim/conjunctions.h"
 #include "j/prim/modifiers.h"
 #include "j/prim/rank.h"
 #include "j/prim/table.h"
@@ -181,6 +182,8 @@ void appendGerund(std::vector<Noun>& out, const Value& operand)
     for (std::int64_t i = 0; i < m->count(); ++i) out.push_back(m->data<Noun>()[i]);
 }
 
+}  // namespace
+
 Value tie(const Modifier&, const Value& u, const Value& v)
 {
     std::vector<Noun> items;
@@ -188,6 +191,8 @@ Value tie(const Modifier&, const Value& u, const Value& v)
     appendGerund(items, v);
     return Value(boxedList(items));
 }
+
+namespace {
 
 // The verbs of a derived verb's gerund, kept in data when it is made.
 struct Gerund {
@@ -269,6 +274,8 @@ Value trainOf(std::vector<Value> verbs)
     return verbs[0];
 }
 
+}  // namespace
+
 Value agenda(const Modifier& self, const Value& u, const Value& v)
 {
     if (!u.isNoun()) fail(ErrorCode::Domain);
@@ -284,6 +291,8 @@ Value agenda(const Modifier& self, const Value& u, const Value& v)
     }
     return Value(withGerund(self.spelling, u, v, agendaMonad, agendaDyad, v.verb()->ranks, std::move(verbs)));
 }
+
+namespace {
 
 // m`:0 y — each verb of m on y, results as items; m`:3 — insert with the
 // verbs in turn; m`:6 — the verbs as a train.
@@ -316,6 +325,8 @@ Noun evokeInsert(const Verb& self, const Noun& y)
     return r;
 }
 
+}  // namespace
+
 Value evoke(const Modifier& self, const Value& u, const Value& v)
 {
     if (!u.isNoun() || !v.isNoun()) fail(ErrorCode::Domain);
@@ -330,15 +341,6 @@ Value evoke(const Modifier& self, const Value& u, const Value& v)
     }
     default: fail(ErrorCode::Domain);
     }
-}
-
-}  // namespace
-
-void registerGerunds(Registry& r)
-{
-    r.conjunction("`", tie);
-    r.conjunction("`:", evoke);
-    r.conjunction("@.", agenda);
 }
 
 }  // namespace j

@@ -1,6 +1,7 @@
 // u L: n and u S: n — u applied at a level of boxing: L: keeps the boxing
 // around the results, S: gathers them into one list.
 #include "j/interrupt.h"
+#include "j/prim/conjunctions.h"
 #include "j/prim/modifiers.h"
 #include "j/prim/rank.h"
 #include "j/prim/table.h"
@@ -118,6 +119,8 @@ Noun spreadDyad(const Verb& self, const Noun& x, const Noun& y)
     return gathered(results);
 }
 
+}  // namespace
+
 Value atLevel(const Modifier& self, const Value& u, const Value& v)
 {
     verbOperand(u);
@@ -129,14 +132,6 @@ Value atLevel(const Modifier& self, const Value& u, const Value& v)
                           Ranks{});
     const_cast<Verb&>(*d).data = std::move(data);
     return Value(d);
-}
-
-}  // namespace
-
-void registerLevels(Registry& r)
-{
-    r.conjunction("L:", atLevel);
-    r.conjunction("S:", atLevel);
 }
 
 }  // namespace j

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "j/interrupt.h"
+#include "j/prim/conjunctions.h"
 #include "j/prim/modifiers.h"
 #include "j/prim/rank.h"
 #include "j/prim/table.h"
@@ -17,7 +18,7 @@ namespace j {
 
 namespace {
 
-// A verb made by one of the registered modifiers, as if written out.
+// A verb made by one of the primitive modifiers, as if written out.
 VerbP modify(std::string_view spelling, const Value& u, const Value& v)
 {
     const Modifier& m = *primitive(spelling).modifier();
@@ -27,18 +28,6 @@ VerbP modify(std::string_view spelling, const Value& u, const Value& v)
 }
 
 Noun monadOf(std::string_view spelling, const Noun& y) { return applyMonad(*primitive(spelling).verb(), y); }
-
-// The obverse of a primitive monad, spelt.
-const std::unordered_map<std::string_view, std::string_view>& monadInverses()
-{
-    static const std::unordered_map<std::string_view, std::string_view> table = {
-        {"+", "+"},   {"-", "-"},   {"%", "%"},   {"+:", "-:"},  {"-:", "+:"}, {"*:", "%:"},
-        {"%:", "*:"}, {">:", "<:"}, {"<:", ">:"}, {"^", "^."},   {"^.", "^"},  {"|.", "|."},
-        {"|:", "|:"}, {"<", ">"},   {">", "<"},   {"[", "["},    {"]", "]"},   {"-.", "-."},
-        {"#.", "#:"}, {"#:", "#."}, {"/:", "/:"}, {"\":", "\"."}, {"\".", "\":"},
-    };
-    return table;
-}
 
 // m #.^:_1 y for an atom m: y in base m with as many digits as the
 // largest of y needs (m #: y would keep only the last digit).
@@ -98,9 +87,9 @@ bool isPrimitive(const Value& v) { return v.isVerb() && v.verb()->form == Verb::
 VerbP obverse(const Verb& u)
 {
     if (u.form == Verb::Form::Primitive) {
-        auto it = monadInverses().find(u.spelling);
-        if (it == monadInverses().end()) fail(ErrorCode::Domain);
-        return primitive(it->second).verb();
+        Prim inverse = obverseOf(u.id);
+        if (inverse == Prim::None) fail(ErrorCode::Domain);
+        return primitive(inverse).verb();
     }
     if (u.form == Verb::Form::Fork && isPrimitive(u.u) && u.u.verb()->spelling == "[:")
         return modify("@:", Value(obverse(*u.w.verb())), Value(obverse(*u.v.verb())));
@@ -271,6 +260,8 @@ Noun powerVerbDyad(const Verb& self, const Noun& x, const Noun& y)
     return powerApply(*bondLeft(x, self.u), n, y);
 }
 
+}  // namespace
+
 Value power(const Modifier& self, const Value& u, const Value& v)
 {
     if (u.isNoun()) fail(ErrorCode::Nonce);   // gerund forms of ^:
@@ -283,9 +274,5 @@ Value power(const Modifier& self, const Value& u, const Value& v)
         const_cast<Verb&>(*d).flags = u.verb()->flags & (kAtomicMonad | kAtomicDyad);
     return Value(d);
 }
-
-}  // namespace
-
-void registerPower(Registry& r) { r.conjunction("^:", power); }
 
 }  // namespace j

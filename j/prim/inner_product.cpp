@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "j/prim/atomic.h"
+#include "j/prim/conjunctions.h"
 #include "j/prim/rank.h"
 #include "j/prim/table.h"
 #include "j/session.h"
@@ -287,6 +288,8 @@ Noun dotMonad(const Verb& self, const Noun& y0)
     return dotDyad(self, column, minors);
 }
 
+}  // namespace
+
 // u . v
 Value dot(const Modifier&, const Value& u, const Value& v)
 {
@@ -302,9 +305,5 @@ Value dot(const Modifier&, const Value& u, const Value& v)
     d.form = Verb::Form::Derived;
     return Value(makeVerb(std::move(d)));
 }
-
-}  // namespace
-
-void registerInnerProduct(Registry& r) { r.conjunction(".", dot); }
 
 }  // namespace j

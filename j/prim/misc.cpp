@@ -4,6 +4,7 @@
 
 #include "j/display/display.h"
 #include "j/parse/words.h"
+#include "j/prim/misc.h"
 #include "j/prim/rank.h"
 #include "j/prim/table.h"
 #include "j/session.h"
@@ -29,6 +30,8 @@ Noun characterTable(const Lines& rows, std::vector<std::int64_t> frame)
     return z;
 }
 
+}  // namespace
+
 // ": y — the display of y as characters: a list for an atom or list, an
 // array of rows in y's frame for a numeric array, a table for boxes.
 Noun defaultFormat(const Verb&, const Noun& y)
@@ -50,6 +53,8 @@ Noun defaultFormat(const Verb&, const Noun& y)
     }
     return characterTable(rows, frame);
 }
+
+namespace {
 
 // One field of x ": y : width w (0: as wide as needed) and d decimals;
 // negative d gives exponent form with -d decimals.
@@ -116,6 +121,8 @@ std::string formatFixed(double v, std::int64_t decimals)
     while (digits + 1 < s.size() && s[digits] == '0') s.erase(digits, 1);
     return s;
 }
+
+}  // namespace
 
 // x ": y — numbers of y in fields of x, one field per column or one for all.
 Noun formatWith(const Verb&, const Noun& x, const Noun& y)
@@ -211,16 +218,6 @@ Noun numbersFrom(const Verb&, const Noun& x, const Noun& y)
         copyElements(t, static_cast<char*>(z->raw()) + k * elementSize(t), v->raw(), 1);
     }
     return z;
-}
-
-}  // namespace
-
-void registerMisc(Registry& r)
-{
-    r.monad("\":", defaultFormat, kInfinite);
-    r.dyad("\":", formatWith, 1, kInfinite);
-    r.monad("\".", doSentence, 1);
-    r.dyad("\".", numbersFrom, kInfinite, 1);
 }
 
 }  // namespace j

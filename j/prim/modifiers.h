@@ -52,11 +52,5 @@ inline bool mustPropagate(const JError& e)
 }
 
 // Families of the modifiers split over several files.
-void registerScans(class Registry& r);
-void registerPower(class Registry& r);
-void registerFit(class Registry& r);
-void registerCut(class Registry& r);
-void registerLevels(class Registry& r);
-void registerGerunds(class Registry& r);
 
 }  // namespace j

@@ -8,6 +8,7 @@
 #include "j/interrupt.h"
 #include "j/prim/box.h"
 #include "j/prim/rank.h"
+#include "j/prim/search.h"
 #include "j/prim/search_items.h"
 
 namespace j {
@@ -43,11 +44,15 @@ Noun indexIn(const Noun& x, const Noun& y, Occurrence which)
     return r;
 }
 
+}  // namespace
+
 // x i. y — index of: where each cell of y first occurs among the items of x
 Noun indexOf(const Verb&, const Noun& x, const Noun& y) { return indexIn(x, y, Occurrence::First); }
 
 // x i: y — index of last
 Noun indexOfLast(const Verb&, const Noun& x, const Noun& y) { return indexIn(x, y, Occurrence::Last); }
+
+namespace {
 
 // Whether each cell of x shaped like an item of y is among y's items.
 Noun memberIn(const Noun& x, const Noun& y)
@@ -65,6 +70,8 @@ Noun memberIn(const Noun& x, const Noun& y)
     for (std::int64_t i = 0; i < l.cells; ++i) out[i] = at[std::size_t(i)] < ys.count;
     return r;
 }
+
+}  // namespace
 
 // x e. y — member of
 Noun memberOf(const Verb&, const Noun& x, const Noun& y) { return memberIn(x, y); }
@@ -89,6 +96,8 @@ Noun razeIn(const Verb&, const Noun& y)
     return assemble(y->shape(), rows);
 }
 
+namespace {
+
 // Each item of y numbered by the first item equal to it.
 std::vector<std::int64_t> classify(const Items& y)
 {
@@ -96,6 +105,8 @@ std::vector<std::int64_t> classify(const Items& y)
     items::selfIndex(y, at.data());
     return at;
 }
+
+}  // namespace
 
 // ~. y — nub: the items of y without repeats, in order of first occurrence
 Noun nub(const Verb&, const Noun& y)
@@ -176,6 +187,8 @@ Noun steps(const Verb&, const Noun& y)
     return r;
 }
 
+namespace {
+
 // Whether two elements of one type are equal (tolerantly for floats).
 bool elementsEqual(Type t, const char* a, const char* b)
 {
@@ -190,6 +203,8 @@ bool elementsEqual(Type t, const char* a, const char* b)
     default: return std::memcmp(a, b, elementSize(t)) == 0;
     }
 }
+
+}  // namespace
 
 // x E. y — find: 1 where the pattern x starts in y (x of y's rank, or lower
 // rank with leading axes of length 1)
@@ -256,27 +271,6 @@ Noun indices(const Verb&, const Noun& y)
     for (std::int64_t i = 0; i < n; ++i)
         for (std::int64_t k = 0; k < c[i]; ++k) *out++ = i;
     return r;
-}
-
-}  // namespace
-
-void registerSearch(Registry& r)
-{
-    r.dyad("i.", indexOf, kInfinite, kInfinite);
-    r.dyad("i:", indexOfLast, kInfinite, kInfinite);
-    r.monad("i:", steps, 0);
-    r.dyad("e.", memberOf, kInfinite, kInfinite);
-    r.monad("e.", razeIn, kInfinite);
-    r.dyad("E.", find, kInfinite, kInfinite);
-    r.monad("E.", nullptr, kInfinite);
-    r.monad("I.", indices, 1);
-    r.monad("~.", nub, kInfinite);
-    r.dyad("~.", nullptr, kInfinite, kInfinite);
-    r.monad("~:", nubSieve, kInfinite);
-    r.dyad("-.", less, kInfinite, kInfinite);
-    r.monad("=", selfClassify, kInfinite);
-    r.dyad("-:", matchVerb, kInfinite, kInfinite);
-    items::registerSort(r);
 }
 
 }  // namespace j

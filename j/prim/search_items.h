@@ -64,6 +64,4 @@ void grade(const Items& y, Direction d, std::int64_t* out);
 // The items of y listed by index (a new noun with y's item shape).
 Noun selectItems(const Noun& y, const std::int64_t* index, std::int64_t n);
 
-void registerSort(Registry& r);
-
 }  // namespace j::items

@@ -4,6 +4,7 @@
 
 #include "j/interrupt.h"
 #include "j/prim/rank.h"
+#include "j/prim/select.h"
 #include "j/prim/structural_util.h"
 #include "j/prim/table.h"
 
@@ -79,11 +80,15 @@ Dims axesOf(const Noun& x, const Noun& y)
     return k;
 }
 
+}  // namespace
+
 // x {. y — take
 Noun take(const Verb& self, const Noun& x, const Noun& y) { return takeAxes(axesOf(x, y), y, fitFill(self)); }
 
 // x }. y — drop
 Noun drop(const Verb&, const Noun& x, const Noun& y) { return dropAxes(axesOf(x, y), y); }
+
+namespace {
 
 // An item of fill shaped like y's items: the head or tail of no items.
 Noun fillItem(const Noun& y, const Noun* fill)
@@ -92,6 +97,8 @@ Noun fillItem(const Noun& y, const Noun* fill)
     fillWith(r->type(), r->raw(), r->count(), fill);
     return r;
 }
+
+}  // namespace
 
 // {. y — head: the first item (an item of fill when there is none)
 Noun head(const Verb& self, const Noun& y)
@@ -114,22 +121,5 @@ Noun behead(const Verb&, const Noun& y) { return dropAxes({1}, y); }
 
 // }: y — curtail: all but the last item
 Noun curtail(const Verb&, const Noun& y) { return dropAxes({-1}, y); }
-
-}  // namespace
-
-void registerSelect(Registry& r)
-{
-    r.monad("{.", head, kInfinite);
-    r.dyad("{.", take, 1, kInfinite);
-    r.monad("}.", behead, kInfinite);
-    r.dyad("}.", drop, 1, kInfinite);
-    r.monad("{:", tail, kInfinite);
-    r.monad("}:", curtail, kInfinite);
-    // Tail and curtail have no dyad.
-    r.dyad("{:", nullptr, kInfinite, kInfinite);
-    r.dyad("}:", nullptr, kInfinite, kInfinite);
-    registerFrom(r);
-    registerAmend(r);
-}
 
 }  // namespace j

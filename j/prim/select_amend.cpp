@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "j/interrupt.h"
+#include "j/prim/select.h"
 #include "j/prim/select_index.h"
 
 namespace j {
@@ -112,6 +113,8 @@ bool looksLikeGerund(const Noun& m)
     return false;
 }
 
+}  // namespace
+
 Value amendAdverb(const Modifier&, const Value& u, const Value&)
 {
     if (!u.isNoun() && !u.isVerb()) fail(ErrorCode::Domain);
@@ -124,9 +127,5 @@ Value amendAdverb(const Modifier&, const Value& u, const Value&)
     v.form = Verb::Form::Derived;
     return Value(makeVerb(std::move(v)));
 }
-
-}  // namespace
-
-void registerAmend(Registry& r) { r.adverb("}", amendAdverb); }
 
 }  // namespace j

@@ -3,6 +3,7 @@
 
 #include "j/interrupt.h"
 #include "j/prim/rank.h"
+#include "j/prim/select.h"
 #include "j/prim/select_index.h"
 #include "j/session.h"
 
@@ -194,6 +195,8 @@ Noun fromItems(const Noun& x, const Noun& y)
     return r;
 }
 
+}  // namespace
+
 // x { y — from: the items of y at the indices x; a boxed index selects
 // along several axes. x's atoms each select, so the result has x's frame.
 Noun from(const Verb&, const Noun& x, const Noun& y)
@@ -275,6 +278,8 @@ Noun fetch(const Verb& self, const Noun& x, const Noun& y)
     return cur;
 }
 
+namespace {
+
 // The path to every leaf of y, each path a list of boxed indices.
 Noun mapPaths(const Noun& y, const std::vector<Noun>& prefix)
 {
@@ -307,23 +312,13 @@ Noun mapPaths(const Noun& y, const std::vector<Noun>& prefix)
     return r;
 }
 
+}  // namespace
+
 // {:: y — map: y's boxes, each leaf replaced by the path that fetches it
 Noun map(const Verb&, const Noun& y)
 {
     if (y->type() != Type::Boxed) return makeList(Type::Boolean, 0);
     return mapPaths(y, {});
-}
-
-}  // namespace
-
-void registerFrom(Registry& r)
-{
-    r.monad("{", catalogue, 1);
-    // Left rank 0 in J; the whole of x is taken at once here so that a
-    // large index list needs no cell per index.
-    r.dyad("{", from, kInfinite, kInfinite);
-    r.monad("{::", map, kInfinite);
-    r.dyad("{::", fetch, 1, kInfinite);
 }
 
 }  // namespace j

@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "j/interrupt.h"
+#include "j/prim/search.h"
 #include "j/prim/search_items.h"
 #include "j/session.h"
 
@@ -343,10 +344,15 @@ Noun gradeOf(const Noun& y, Direction d)
     return r;
 }
 
+}  // namespace
+
 // /: y — grade up: the permutation that sorts the items of y
 Noun gradeUp(const Verb&, const Noun& y) { return gradeOf(y, Direction::Up); }
+
 // \: y — grade down
 Noun gradeDown(const Verb&, const Noun& y) { return gradeOf(y, Direction::Down); }
+
+namespace {
 
 // Integers in a narrow range sort by counting them (counters of type C).
 template <class C>
@@ -469,10 +475,15 @@ Noun sortBy(const Noun& x, const Noun& y, Direction d)
     return selectItems(x, perm.data(), it.count);
 }
 
+}  // namespace
+
 // x /: y — sort up: the items of x in the order that sorts y
 Noun sortUp(const Verb&, const Noun& x, const Noun& y) { return sortBy(x, y, Direction::Up); }
+
 // x \: y — sort down
 Noun sortDown(const Verb&, const Noun& x, const Noun& y) { return sortBy(x, y, Direction::Down); }
+
+namespace {
 
 // For each of the m values v, the number of the n values x before it in
 // x's order (x ascending: those less; descending: those greater).
@@ -483,6 +494,8 @@ void bisect(const T* x, std::int64_t n, const T* v, std::int64_t m, bool up, std
     for (std::int64_t j = 0; j < m; ++j)
         out[j] = (up ? std::lower_bound(x, x + n, v[j]) : std::lower_bound(x, x + n, v[j], std::greater<T>())) - x;
 }
+
+}  // namespace
 
 // x I. y — interval index: for x in ascending order, the number of items of
 // x that precede each cell of y (those greater, for x in descending order)
@@ -523,17 +536,6 @@ Noun intervalIndex(const Verb&, const Noun& x, const Noun& y)
         out[j] = lo;
     }
     return r;
-}
-
-}  // namespace
-
-void registerSort(Registry& r)
-{
-    r.monad("/:", gradeUp, kInfinite);
-    r.monad("\\:", gradeDown, kInfinite);
-    r.dyad("/:", sortUp, kInfinite, kInfinite);
-    r.dyad("\\:", sortDown, kInfinite, kInfinite);
-    r.dyad("I.", intervalIndex, kInfinite, kInfinite);
 }
 
 }  // namespace j::items

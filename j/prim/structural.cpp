@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "j/interrupt.h"
+#include "j/prim/structural.h"
 #include "j/prim/structural_util.h"
 #include "j/prim/table.h"
 
@@ -11,6 +12,8 @@ namespace j {
 namespace {
 
 using I = std::int64_t;
+
+}  // namespace
 
 // $ y — shape of
 Noun shapeOf(const Verb&, const Noun& y) { return intList(y->shape()); }
@@ -52,6 +55,8 @@ Noun reshape(const Verb& self, const Noun& x, const Noun& y)
 // # y — tally: the number of items
 Noun tally(const Verb&, const Noun& y) { return atomI(y->items()); }
 
+namespace {
+
 // Fast path: one atom per item, copied by its count in a typed loop.
 template <class T>
 void copyAtoms(const T* s, T* d, const Dims& counts, bool repeatOne)
@@ -62,6 +67,8 @@ void copyAtoms(const T* s, T* d, const Dims& counts, bool repeatOne)
         for (I k = counts[i]; k > 0; --k) d[o++] = v;
     }
 }
+
+}  // namespace
 
 // x # y — copy: item i of y repeated x[i] times (an atom x repeats every item)
 Noun copy(const Verb&, const Noun& x, const Noun& y)
@@ -166,19 +173,6 @@ Noun integers(const Verb&, const Noun& y)
         if (a < 0) break;
     }
     return r;
-}
-
-}  // namespace
-
-void registerStructural(Registry& r)
-{
-    r.monad("$", shapeOf, kInfinite);
-    r.dyad("$", reshape, 1, kInfinite);
-    r.monad("#", tally, kInfinite);
-    r.dyad("#", copy, 1, kInfinite);
-    r.monad("i.", integers, 1);
-    registerJoin(r);
-    registerOrder(r);
 }
 
 }  // namespace j

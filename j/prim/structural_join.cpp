@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "j/interrupt.h"
+#include "j/prim/structural.h"
 #include "j/prim/structural_util.h"
 
 namespace j {
@@ -98,6 +99,8 @@ Noun spread(const Noun& atom, const Dims& shape)
     return r;
 }
 
+}  // namespace
+
 // , y — ravel: the atoms of y as a list
 Noun ravel(const Verb&, const Noun& y)
 {
@@ -149,18 +152,6 @@ Noun laminate(const Verb& self, const Noun& x, const Noun& y)
     a.shape.insert(a.shape.begin(), 1);
     b.shape.insert(b.shape.begin(), 1);
     return joinCells(a, b, 0, fitFill(self));
-}
-
-}  // namespace
-
-void registerJoin(Registry& r)
-{
-    r.monad(",", ravel, kInfinite);
-    r.dyad(",", append, kInfinite, kInfinite);
-    r.monad(",.", ravelItems, kInfinite);
-    r.dyad(",.", stitch, kInfinite, kInfinite);
-    r.monad(",:", itemize, kInfinite);
-    r.dyad(",:", laminate, kInfinite, kInfinite);
 }
 
 }  // namespace j

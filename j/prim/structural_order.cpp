@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "j/interrupt.h"
+#include "j/prim/structural.h"
 #include "j/prim/structural_util.h"
 
 namespace j {
@@ -15,6 +16,8 @@ void reverseAtoms(const T* s, T* d, I n)
 {
     for (I i = 0; i < n; ++i) d[i] = s[n - 1 - i];
 }
+
+}  // namespace
 
 // |. y — reverse: the items of y in reverse order
 Noun reverse(const Verb&, const Noun& y)
@@ -37,6 +40,8 @@ Noun reverse(const Verb&, const Noun& y)
         copyElements(t, elementPtr(r->raw(), t, i * c), elementPtr(y->raw(), t, (n - 1 - i) * c), c);
     return r;
 }
+
+namespace {
 
 // y rotated (or, with a fill, shifted) by s positions along axis a.
 Noun rotateAxis(const Noun& y, std::size_t a, I s, const Noun* fill)
@@ -69,6 +74,8 @@ Noun rotateAxis(const Noun& y, std::size_t a, I s, const Noun* fill)
     return r;
 }
 
+}  // namespace
+
 // x |. y — rotate: y's axes rotated left by x (|.!.f shifts in fill)
 Noun rotate(const Verb& self, const Noun& x, const Noun& y)
 {
@@ -89,6 +96,8 @@ Noun rotate(const Verb& self, const Noun& x, const Noun& y)
     }
     return r;
 }
+
+namespace {
 
 // Gather y into a new array of the given shape, the element at each index
 // coming from the sum of index times stride in y.
@@ -148,6 +157,8 @@ Dims stridesOf(const Noun& y)
     return st;
 }
 
+}  // namespace
+
 // |: y — transpose: the axes of y in reverse order
 Noun transpose(const Verb&, const Noun& y)
 {
@@ -196,16 +207,6 @@ Noun transposeAxes(const Verb&, const Noun& x, const Noun& y)
         std::equal(shape.begin(), shape.end(), y->shape().begin()))
         return y;
     return strided(y, shape, stride);
-}
-
-}  // namespace
-
-void registerOrder(Registry& r)
-{
-    r.monad("|.", reverse, kInfinite);
-    r.dyad("|.", rotate, 1, kInfinite);
-    r.monad("|:", transpose, kInfinite);
-    r.dyad("|:", transposeAxes, 1, kInfinite);
 }
 
 }  // namespace j

@@ -69,9 +69,5 @@ Dims itemShape(const Noun& y);
 std::int64_t itemAtoms(const Noun& y);
 
 // Registration of the families' split files.
-void registerJoin(Registry& r);     // , ,. ,:
-void registerOrder(Registry& r);    // |. |:
-void registerFrom(Registry& r);     // { {::
-void registerAmend(Registry& r);    // }
 
 }  // namespace j

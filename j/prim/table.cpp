@@ -1,131 +1,126 @@
+// The values of J's primitives, built once from the rows of primitives.def.
 #include "j/prim/table.h"
 
+#include <array>
 #include <string>
 #include <unordered_map>
 
+#include "j/explicit/explicit.h"
+#include "j/foreign/foreign.h"
+#include "j/prim/adverbs.h"
+#include "j/prim/arith.h"
+#include "j/prim/box.h"
+#include "j/prim/conjunctions.h"
+#include "j/prim/misc.h"
+#include "j/prim/search.h"
+#include "j/prim/select.h"
+#include "j/prim/structural.h"
+
 namespace j {
-
-namespace {
-
-using Table = std::unordered_map<std::string, Value>;
-
-Table& table()
-{
-    static Table t;
-    return t;
-}
 
 Noun nonceMonad(const Verb&, const Noun&) { fail(ErrorCode::Nonce); }
 Noun nonceDyad(const Verb&, const Noun&, const Noun&) { fail(ErrorCode::Nonce); }
 Value nonceModifier(const Modifier&, const Value&, const Value&) { fail(ErrorCode::Nonce); }
 
-// J's whole vocabulary with the class of each word, so that a word not yet
-// built still parses as what it is and fails with nonce error when used.
-void registerVocabulary(Registry& r)
-{
-    static const char* const kVerbs[] = {
-        "=", "<", "<.", "<:", ">", ">.", ">:", "_:", "+", "+.", "+:", "*", "*.", "*:", "-", "-.", "-:",
-        "%", "%.", "%:", "^", "^.", "$", "$.", "$:", "~.", "~:", "|", "|.", "|:", ",", ",.", ",:", ";",
-        ";:", "#", "#.", "#:", "!", "/:", "\\:", "[", "[:", "]", "{", "{.", "{:", "{::", "}.", "}:", "\"."
-        , "\":", "?", "?.", "A.", "C.", "e.", "E.", "i.", "i:", "I.", "j.", "L.", "o.", "p.", "p..", "p:",
-        "q:", "r.", "s:", "u:", "x:", "Z:", "__:", "_9:", "_8:", "_7:", "_6:", "_5:", "_4:", "_3:", "_2:",
-        "_1:", "0:", "1:", "2:", "3:", "4:", "5:", "6:", "7:", "8:", "9:", "<..", ">.."};
-    static const char* const kAdverbs[] = {"~", "/", "/.", "\\", "\\.", "}", "b.", "f.", "M.", "]:"};
-    static const char* const kConjunctions[] = {"^:", ".", "..", ".:", ":", ":.", "::", ";.", "!.", "!:",
-                                                "[.", "].", "\"", "`", "`:", "@", "@.", "@:", "&", "&.",
-                                                "&:", "&.:", "d.", "D.", "D:", "F.", "F..", "F.:", "F:",
-                                                "F:.", "F::", "H.", "L:", "S:", "t.", "T."};
-    for (const char* v : kVerbs) {
-        r.monad(v, nonceMonad, kInfinite);
-        r.dyad(v, nonceDyad, kInfinite, kInfinite);
-    }
-    for (const char* a : kAdverbs) r.adverb(a, nonceModifier);
-    for (const char* c : kConjunctions) r.conjunction(c, nonceModifier);
-}
-
-const Table& built()
-{
-    static const bool once = [] {
-        Registry r;
-        registerVocabulary(r);
-        registerArith(r);
-        registerStructural(r);
-        registerSelect(r);
-        registerSearch(r);
-        registerBox(r);
-        registerAdverbs(r);
-        registerConjunctions(r);
-        registerMisc(r);
-        registerExplicit(r);
-        registerForeign(r);
-        return true;
-    }();
-    (void)once;
-    return table();
-}
-
-}  // namespace
-
 namespace {
 
-// The verb registered under a spelling, to be completed in place (only
-// while the table is built, before any value is shared).
-Verb& entry(std::string_view spelling)
+// The infinite rank, spelt as J spells infinity.
+constexpr int _ = kInfinite;
+
+struct Row {
+    Prim id;
+    Kind kind;
+    Verb::Monad monad;
+    Verb::Dyad dyad;
+    Ranks ranks;
+    std::uint32_t flags;
+    Prim obverse;
+    Modifier::Apply apply;
+    Noun (*noun)();
+};
+
+constexpr Row kRows[] = {
+    {Prim::None, Kind::None, nullptr, nullptr, {}, 0, Prim::None, nullptr, nullptr},
+#define VERB(id, spelling, monad, mr, dyad, lr, rr, flags, obverse) \
+    {Prim::id, Kind::Verb, monad, dyad, {mr, lr, rr}, flags, Prim::obverse, nullptr, nullptr},
+#define ADVERB(id, spelling, apply) {Prim::id, Kind::Adverb, nullptr, nullptr, {}, 0, Prim::None, apply, nullptr},
+#define CONJUNCTION(id, spelling, apply) \
+    {Prim::id, Kind::Conjunction, nullptr, nullptr, {}, 0, Prim::None, apply, nullptr},
+#define NOUN(id, spelling, value) {Prim::id, Kind::Noun, nullptr, nullptr, {}, 0, Prim::None, nullptr, value},
+#include "j/prim/primitives.def"
+};
+
+constexpr std::size_t kCount = std::size_t(Prim::Count);
+static_assert(std::size(kRows) == kCount);
+static_assert(std::size(kPrimSpellings) == kCount);
+
+constexpr bool rowsInOrder()
 {
-    Value& slot = table()[std::string(spelling)];
-    if (!slot.isVerb()) {
+    for (std::size_t i = 0; i < kCount; ++i)
+        if (kRows[i].id != Prim(i)) return false;
+    return true;
+}
+static_assert(rowsInOrder(), "each row sits at its id");
+
+Value valueOf(const Row& row)
+{
+    std::string spelling(spellingOf(row.id));
+    switch (row.kind) {
+    case Kind::Verb: {
         Verb v;
-        v.monad = nonceMonad;
-        v.dyad = nonceDyad;
-        v.spelling = std::string(spelling);
-        slot = Value(makeVerb(std::move(v)));
+        v.monad = row.monad;
+        v.dyad = row.dyad;
+        v.ranks = row.ranks;
+        v.flags = row.flags;
+        v.id = row.id;
+        v.spelling = std::move(spelling);
+        return Value(makeVerb(std::move(v)));
     }
-    return const_cast<Verb&>(*slot.verb());
+    case Kind::Adverb:
+    case Kind::Conjunction: {
+        Modifier m;
+        m.apply = row.apply;
+        m.conjunction = row.kind == Kind::Conjunction;
+        m.id = row.id;
+        m.spelling = std::move(spelling);
+        return Value(std::make_shared<const Modifier>(std::move(m)));
+    }
+    case Kind::Noun: return Value(row.noun());
+    case Kind::None: break;
+    }
+    return Value();
+}
+
+const std::array<Value, kCount>& values()
+{
+    static const std::array<Value, kCount> all = [] {
+        std::array<Value, kCount> a;
+        for (std::size_t i = 0; i < kCount; ++i) a[i] = valueOf(kRows[i]);
+        return a;
+    }();
+    return all;
+}
+
+const std::unordered_map<std::string_view, Prim>& bySpelling()
+{
+    static const std::unordered_map<std::string_view, Prim> map = [] {
+        std::unordered_map<std::string_view, Prim> m;
+        for (std::size_t i = 1; i < kCount; ++i) m.emplace(kPrimSpellings[i], Prim(i));
+        return m;
+    }();
+    return map;
 }
 
 }  // namespace
 
-void Registry::monad(std::string_view spelling, Verb::Monad fn, int rank, std::uint32_t flags)
-{
-    Verb& v = entry(spelling);
-    v.monad = fn;
-    v.ranks.monad = rank;
-    v.flags = (v.flags & ~kAtomicMonad) | (flags & kAtomicMonad);
-}
-
-void Registry::dyad(std::string_view spelling, Verb::Dyad fn, int left, int right, std::uint32_t flags)
-{
-    Verb& v = entry(spelling);
-    v.dyad = fn;
-    v.ranks.left = left;
-    v.ranks.right = right;
-    v.flags = (v.flags & ~kAtomicDyad) | (flags & kAtomicDyad);
-}
-
-void Registry::adverb(std::string_view spelling, Modifier::Apply apply)
-{
-    Modifier m;
-    m.apply = apply;
-    m.spelling = std::string(spelling);
-    table()[std::string(spelling)] = Value(std::make_shared<const Modifier>(std::move(m)));
-}
-
-void Registry::conjunction(std::string_view spelling, Modifier::Apply apply)
-{
-    Modifier m;
-    m.apply = apply;
-    m.conjunction = true;
-    m.spelling = std::string(spelling);
-    table()[std::string(spelling)] = Value(std::make_shared<const Modifier>(std::move(m)));
-}
-
-void Registry::noun(std::string_view spelling, Noun n) { table()[std::string(spelling)] = Value(std::move(n)); }
+const Value& primitive(Prim id) { return values()[std::size_t(id)]; }
 
 Value primitive(std::string_view spelling)
 {
-    const Table& t = built();
-    auto it = t.find(std::string(spelling));
-    return it == t.end() ? Value() : it->second;
+    auto it = bySpelling().find(spelling);
+    return it == bySpelling().end() ? Value() : primitive(it->second);
 }
+
+Prim obverseOf(Prim id) { return kRows[std::size_t(id)].obverse; }
 
 }  // namespace j
