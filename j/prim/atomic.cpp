@@ -22,7 +22,12 @@ Type numericTypeOf(const Noun& y)
     return y->type();
 }
 
-Type numericType(const Noun& x, const Noun& y) { return std::max(numericTypeOf(x), numericTypeOf(y)); }
+// Arguments that do not agree are a length error before any domain error.
+Type numericType(const Noun& x, const Noun& y)
+{
+    agreeShapes(x, y);
+    return std::max(numericTypeOf(x), numericTypeOf(y));
+}
 
 Noun asNumeric(const Noun& y, Type t)
 {

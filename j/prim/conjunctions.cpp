@@ -130,14 +130,11 @@ Noun composeDyad(const Verb& self, const Noun& x, const Noun& y)
     return applyDyad(U(self), applyMonad(g, x), applyMonad(g, y));
 }
 
-// m&v y is m v y; u&n y is y u n. With a left argument the bonded verb is
-// repeated x times, as J defines x m&v y.
+// m&v y is m v y; u&n y is y u n. A bonded verb has no dyad: J 9.8 gives
+// valence error for x m&v y.
 Noun bondLeftMonad(const Verb& self, const Noun& y) { return applyDyad(V(self), self.u.noun(), y); }
 Noun bondRightMonad(const Verb& self, const Noun& y) { return applyDyad(U(self), y, self.v.noun()); }
-Noun bondDyad(const Verb& self, const Noun& x, const Noun& y)
-{
-    return powerApply(self, x, y);
-}
+Noun bondDyad(const Verb&, const Noun&, const Noun&) { fail(ErrorCode::Valence); }
 
 }  // namespace
 
@@ -256,9 +253,9 @@ Value withObverse(const Modifier& self, const Value& u, const Value& v)
 }
 
 // [: only caps a fork; applied on its own it is a domain error.
-Noun capMonad(const Verb&, const Noun&) { fail(ErrorCode::Domain); }
-
-Noun capDyad(const Verb&, const Noun&, const Noun&) { fail(ErrorCode::Domain); }
+// [: applied to arguments, outside a fork, is a valence error.
+Noun capMonad(const Verb&, const Noun&) { fail(ErrorCode::Valence); }
+Noun capDyad(const Verb&, const Noun&, const Noun&) { fail(ErrorCode::Valence); }
 
 namespace {
 

@@ -75,9 +75,8 @@ Noun dropAxes(const Dims& k, const Noun& y)
 // x of take and drop names at most y's axes, unless y is an atom.
 Dims axesOf(const Noun& x, const Noun& y)
 {
-    Dims k = integerList(x);
-    if (y->rank() && k.size() > std::size_t(y->rank())) fail(ErrorCode::Length);
-    return k;
+    if (y->rank() && x->rank() && x->dim(0) > y->rank()) fail(ErrorCode::Length);
+    return integerList(x);
 }
 
 }  // namespace
