@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "j/display/display.h"
+#include "j/noun/exact.h"
 
 namespace j {
 
@@ -84,7 +85,8 @@ std::int64_t period(const Noun& n)
     for (std::int64_t p = 1; p < count; ++p) {
         bool repeats = true;
         for (std::int64_t i = p; i < count && repeats; ++i)
-            repeats = std::memcmp(d + std::size_t(i) * esz, d + std::size_t(i % p) * esz, esz) == 0;
+            repeats = isExact(n->type()) ? exactEqual(n->data<Noun>()[i], n->data<Noun>()[i % p])
+                                         : std::memcmp(d + std::size_t(i) * esz, d + std::size_t(i % p) * esz, esz) == 0;
         if (repeats) return p;
     }
     return count;
@@ -126,11 +128,14 @@ std::string nounRep(const Noun& n)
     }
     if (n->count() == 0) {
         if (n->rank() == 1 && n->type() == Type::Integer) return "i.0";
-        return shapePrefix(n) + "0";
+        return shapePrefix(n) + (n->type() == Type::Extended ? "0x" : n->type() == Type::Rational ? "0r0" : "0");
     }
     std::int64_t shown = n->rank() >= 2 ? period(n) : n->count();
     std::string atoms;
     for (std::int64_t i = 0; i < shown; ++i) atoms += (i ? " " : "") + exactAtom(n, i);
+    // Exact numbers keep their type: 12 5x, and 1 2r1 when no atom shows an r.
+    if (n->type() == Type::Extended) atoms += 'x';
+    if (n->type() == Type::Rational && atoms.find('r') == std::string::npos) atoms += "r1";
     if (n->rank() == 0) return atoms;
     if (n->rank() == 1) return (n->count() == 1 ? "," : "") + atoms;
     return shapePrefix(n) + atoms;

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "j/display/display.h"
+#include "j/noun/exact.h"
 
 namespace j {
 
@@ -53,6 +54,8 @@ std::string formatAtom(const Noun& n, std::int64_t i, int precision)
     case Type::Integer: return formatInt(n->data<std::int64_t>()[i]);
     case Type::Floating: return formatFloat(n->data<double>()[i], precision);
     case Type::Complex: return formatComplex(n->data<Complex>()[i], precision);
+    case Type::Extended: return formatExtended(n->data<Noun>()[i]);
+    case Type::Rational: return formatRational(n->data<Noun>()[i]);
     case Type::Literal: return std::string(1, n->data<char>()[i]);
     case Type::Boxed: break;
     }

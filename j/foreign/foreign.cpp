@@ -61,6 +61,8 @@ Noun internalType(const Verb&, const Noun& y)
     case Type::Boolean: return atomI(1);
     case Type::Literal: return atomI(2);
     case Type::Integer: return atomI(4);
+    case Type::Extended: return atomI(64);
+    case Type::Rational: return atomI(128);
     case Type::Floating: return atomI(8);
     case Type::Complex: return atomI(16);
     case Type::Boxed: return atomI(32);

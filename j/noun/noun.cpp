@@ -1,6 +1,7 @@
 #include "j/noun/noun.h"
 
 #include "j/interrupt.h"
+#include "j/noun/exact.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -35,12 +36,15 @@ constexpr std::size_t align16(std::size_t n) { return (n + 15) & ~std::size_t(15
 }  // namespace
 
 void setMemoryCap(std::size_t bytes) { memoryCap() = bytes; }
+std::size_t memoryCapBytes() { return memoryCap(); }
 
 std::size_t elementSize(Type t)
 {
     switch (t) {
     case Type::Boolean: return 1;
     case Type::Integer: return 8;
+    case Type::Extended:
+    case Type::Rational: return sizeof(Noun);
     case Type::Floating: return 8;
     case Type::Complex: return 16;
     case Type::Literal: return 1;
@@ -137,13 +141,13 @@ Noun makeNoun(Type type, ShapeView shape)
     a->m_shape = reinterpret_cast<std::int64_t*>(static_cast<char*>(block) + sizeof(Array));
     if (!shape.empty()) std::memcpy(a->m_shape, shape.data(), shape.size() * sizeof(std::int64_t));
     a->m_data = static_cast<char*>(block) + head;
-    if (type == Type::Boxed) std::memset(a->m_data, 0, bytes);  // null Nouns
+    if (holdsNouns(type)) std::memset(a->m_data, 0, bytes);  // null Nouns
     return Noun(a);
 }
 
 void Noun::destroy(Array* p)
 {
-    if (p->m_type != Type::Boxed) {
+    if (!holdsNouns(p->m_type)) {
         bool small = p->m_small;
         p->~Array();
         release(p, small);
@@ -161,7 +165,7 @@ void Noun::destroy(Array* p)
     while (!work.empty()) {
         Array* a = work.back();
         work.pop_back();
-        if (a->m_type == Type::Boxed) {
+        if (holdsNouns(a->m_type)) {
             Noun* b = a->data<Noun>();
             for (std::int64_t i = 0; i < a->m_count; ++i) b[i].~Noun();   // may push onto work
         }
@@ -211,7 +215,7 @@ std::int64_t cellCount(const Noun& n, int r)
 void copyElements(Type t, void* dst, const void* src, std::int64_t count)
 {
     if (count <= 0) return;
-    if (t == Type::Boxed) {
+    if (holdsNouns(t)) {
         Noun* d = static_cast<Noun*>(dst);
         const Noun* s = static_cast<const Noun*>(src);
         for (std::int64_t i = 0; i < count; ++i) d[i] = s[i];
@@ -276,6 +280,7 @@ Noun toType(const Noun& n, Type t)
     if (f == t) return n;
     if (n->count() == 0) return makeNoun(t, n->shape());
     if (!isNumeric(f) || !isNumeric(t)) fail(ErrorCode::Domain);
+    if (isExact(f) || isExact(t)) return exactConverted(n, t);
     using B = std::uint8_t;
     using I = std::int64_t;
     switch (t) {
@@ -335,7 +340,9 @@ std::int64_t toInt(const Noun& n)
     case Type::Boolean: return *n->data<std::uint8_t>();
     case Type::Integer: return *n->data<std::int64_t>();
     case Type::Floating: return wholeToInt(*n->data<double>());
-    case Type::Complex: return toType(n, Type::Integer)->data<std::int64_t>()[0];
+    case Type::Complex:
+    case Type::Extended:
+    case Type::Rational: return toType(n, Type::Integer)->data<std::int64_t>()[0];
     default: fail(ErrorCode::Domain);
     }
 }
@@ -359,6 +366,8 @@ double floatAt(const Noun& n, std::int64_t i)
     case Type::Boolean: return n->data<std::uint8_t>()[i];
     case Type::Integer: return double(n->data<std::int64_t>()[i]);
     case Type::Floating: return n->data<double>()[i];
+    case Type::Extended: return extendedToDouble(n->data<Noun>()[i]);
+    case Type::Rational: return rationalToDouble(n->data<Noun>()[i]);
     case Type::Complex: {
         Complex z = n->data<Complex>()[i];
         if (z.imag() != 0) fail(ErrorCode::Domain);
@@ -374,6 +383,16 @@ std::int64_t intAt(const Noun& n, std::int64_t i)
     case Type::Boolean: return n->data<std::uint8_t>()[i];
     case Type::Integer: return n->data<std::int64_t>()[i];
     case Type::Floating: return wholeToInt(n->data<double>()[i]);
+    case Type::Extended: {
+        std::int64_t v;
+        if (!extendedFits(n->data<Noun>()[i], v)) fail(ErrorCode::Domain);
+        return v;
+    }
+    case Type::Rational: {
+        Noun atom = makeNoun(Type::Rational, {});
+        atom->data<Noun>()[0] = n->data<Noun>()[i];
+        return toInt(atom);
+    }
     default: fail(ErrorCode::Domain);
     }
 }
@@ -387,6 +406,8 @@ Noun fillAtom(Type t)
     case Type::Integer: return atomI(0);
     case Type::Floating: return atomF(0);
     case Type::Complex: return atomZ(0);
+    case Type::Extended:
+    case Type::Rational: return makeNoun(t, {});
     }
     return atomB(false);
 }
@@ -403,6 +424,13 @@ void writeFill(Type t, void* dst, std::int64_t count)
         for (std::int64_t i = 0; i < count; ++i) d[i] = empty;
         break;
     }
+    case Type::Extended:
+    case Type::Rational: {
+        // Zero is the null element.
+        Noun* d = static_cast<Noun*>(dst);
+        for (std::int64_t i = 0; i < count; ++i) d[i] = Noun();
+        break;
+    }
     default: std::memset(dst, 0, std::size_t(count) * elementSize(t)); break;
     }
 }
@@ -417,8 +445,15 @@ bool match(const Noun& x, const Noun& y)
     Type tx = x->type(), ty = y->type();
     if (c == 0) return true;
     if (isNumeric(tx) && isNumeric(ty)) {
-        if (tx == ty && tx != Type::Floating && tx != Type::Complex)
+        if (tx == ty && !isExact(tx) && tx != Type::Floating && tx != Type::Complex)
             return std::memcmp(x->raw(), y->raw(), std::size_t(c) * elementSize(tx)) == 0;
+        Type t = std::max(tx, ty);
+        if (isExact(t)) {
+            Noun a = toType(x, t), b = toType(y, t);
+            for (std::int64_t i = 0; i < c; ++i)
+                if (!exactEqual(a->data<Noun>()[i], b->data<Noun>()[i])) return false;
+            return true;
+        }
         if (tx == Type::Complex || ty == Type::Complex) {
             Noun a = toType(x, Type::Complex), b = toType(y, Type::Complex);
             for (std::int64_t i = 0; i < c; ++i) {

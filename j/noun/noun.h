@@ -13,10 +13,18 @@
 namespace j {
 
 // Ordered: a numeric type can hold every value of the numeric types before it,
-// so numeric promotion is std::max. Literal and Boxed stand apart.
-enum class Type : std::uint8_t { Boolean, Integer, Floating, Complex, Literal, Boxed };
+// so numeric promotion is std::max. Literal and Boxed stand apart. Extended
+// (integers of any size) and Rational sit below Floating: J promotes an exact
+// number met with a float to the float.
+enum class Type : std::uint8_t { Boolean, Integer, Extended, Rational, Floating, Complex, Literal, Boxed };
 
 inline bool isNumeric(Type t) { return t <= Type::Complex; }
+inline bool isExact(Type t) { return t == Type::Extended || t == Type::Rational; }
+// Types whose elements are counted references to other arrays: boxes, and
+// extended and rational numbers, each element of which refers to its digits
+// (see j/noun/exact.h). Copying such elements shares; releasing the array
+// releases them.
+inline bool holdsNouns(Type t) { return t == Type::Boxed || isExact(t); }
 
 using Complex = std::complex<double>;
 class Noun;
@@ -25,6 +33,8 @@ class Noun;
 template <Type T> struct Elem;
 template <> struct Elem<Type::Boolean> { using type = std::uint8_t; };
 template <> struct Elem<Type::Integer> { using type = std::int64_t; };
+template <> struct Elem<Type::Extended> { using type = Noun; };
+template <> struct Elem<Type::Rational> { using type = Noun; };
 template <> struct Elem<Type::Floating> { using type = double; };
 template <> struct Elem<Type::Complex> { using type = Complex; };
 template <> struct Elem<Type::Literal> { using type = char; };
@@ -89,9 +99,10 @@ private:
 // The most bytes one array may take (default: half the machine's memory);
 // the fuzzer lowers it so that it can run many sentences side by side.
 void setMemoryCap(std::size_t bytes);
+std::size_t memoryCapBytes();
 
 // A new array of the given type and shape. Numbers and characters are left
-// uninitialised, boxes empty (null). Fails with limit error or out of memory.
+// uninitialised, boxes empty (null), extended and rational numbers 0 (null). Fails with limit error or out of memory.
 Noun makeNoun(Type type, ShapeView shape);
 inline Noun makeNoun(Type type, std::initializer_list<std::int64_t> shape)
 {
@@ -120,7 +131,8 @@ Noun reshaped(const Noun& n, ShapeView shape);
 // A copy that the caller may mutate.
 Noun copyOf(const Noun& n);
 
-// Numeric conversion up the order (Boolean < Integer < Floating < Complex).
+// Numeric conversion up the order (Boolean < Integer < Extended < Rational
+// < Floating < Complex).
 // Converting to a lower numeric type fails with domain error unless each
 // value is exactly representable (with J's tolerance for floats to integers).
 Noun toType(const Noun& n, Type t);

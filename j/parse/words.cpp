@@ -1,5 +1,6 @@
 #include "j/parse/words.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <numbers>
 
 #include "j/explicit/explicit.h"
+#include "j/parse/exact_numbers.h"
 #include "j/prim/table.h"
 
 namespace j {
@@ -235,8 +237,7 @@ bool parseNumber(std::string_view w, Number& out)
         else out = {NumberKind::Real, 0, negative ? -v : v};
         return true;
     }
-    if (w.size() > 1 && w.find('x') + 1 == w.size())
-        fail(ErrorCode::Nonce);   // extended precision
+    if (w.size() > 1 && w.find('x') + 1 == w.size()) return false;
     // p and x (times a power of pi or of e) join two complex parts.
     for (char form : {'p', 'x'}) {
         if ((k = w.find(form)) == std::string_view::npos) continue;
@@ -255,7 +256,8 @@ bool parseNumber(std::string_view w, Number& out)
         return true;
     }
     if (w.find('j') != std::string_view::npos || w.find('a') != std::string_view::npos) return parseComplex(w, out);
-    if (w.find('r') != std::string_view::npos) fail(ErrorCode::Nonce);   // rationals
+    // Exact forms (2r3, 123x) are read by parseExactNumbers; r or x elsewhere is ill-formed.
+    if (w.find('r') != std::string_view::npos) return false;
     if (!parseReal(w, a, integral, iv)) return false;
     if (integral) out = {NumberKind::Integer, iv, {}};
     else out = {NumberKind::Real, 0, a};
@@ -266,17 +268,21 @@ bool parseNumber(std::string_view w, Number& out)
 
 Noun parseNumbers(std::string_view word)
 {
-    std::vector<Number> numbers;
+    std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < word.size()) {
         while (i < word.size() && isSpace(word[i])) ++i;
         std::size_t start = i;
         while (i < word.size() && !isSpace(word[i])) ++i;
         if (i == start) break;
+        words.push_back(word.substr(start, i - start));
+    }
+    if (std::any_of(words.begin(), words.end(), isExactNumberForm)) return parseExactNumbers(words);
+    std::vector<Number> numbers;
+    for (std::string_view w : words) {
         Number n;
-        std::string_view piece = word.substr(start, i - start);
-        if (!parseNumber(piece, n)) fail(ErrorCode::IllFormedNumber);
-        for (char c : piece) n.plain &= !isAlpha(c);
+        if (!parseNumber(w, n)) fail(ErrorCode::IllFormedNumber);
+        for (char c : w) n.plain &= !isAlpha(c);
         numbers.push_back(n);
     }
     // The list takes the least type that holds every number.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "j/prim/arith.h"
+#include "j/prim/arith_exact.h"
 #include "j/prim/atomic.h"
 #include "j/prim/table.h"
 
@@ -35,6 +36,7 @@ Noun integerOrFloatMonad(const Noun& y, Op op, FloatOp fop)
 Noun plus(const Verb&, const Noun& x, const Noun& y)
 {
     Type t = numericType(x, y);
+    if (isExact(t)) return exactPlus(x, y);
     if (t == Type::Boolean) return atomicDyad<Type::Integer, B, B>(x, y, [](B p, B q) { return I(p) + I(q); });
     Noun a, b;
     if (t != Type::Floating) toCommonNumeric(x, y, t, a, b);
@@ -53,6 +55,7 @@ Noun plus(const Verb&, const Noun& x, const Noun& y)
 Noun minus(const Verb&, const Noun& x, const Noun& y)
 {
     Type t = numericType(x, y);
+    if (isExact(t)) return exactMinus(x, y);
     if (t == Type::Boolean) return atomicDyad<Type::Integer, B, B>(x, y, [](B p, B q) { return I(p) - I(q); });
     Noun a, b;
     if (t != Type::Floating) toCommonNumeric(x, y, t, a, b);
@@ -71,6 +74,7 @@ Noun minus(const Verb&, const Noun& x, const Noun& y)
 Noun times(const Verb&, const Noun& x, const Noun& y)
 {
     Type t = numericType(x, y);
+    if (isExact(t)) return exactTimes(x, y);
     if (t == Type::Boolean) return atomicDyad<Type::Boolean, B, B>(x, y, [](B p, B q) -> B { return p & q; });
     Noun a, b;
     if (t != Type::Floating) toCommonNumeric(x, y, t, a, b);
@@ -89,6 +93,7 @@ Noun times(const Verb&, const Noun& x, const Noun& y)
 // x % y — divide: always floating; 0 % 0 is 0, _ % _ a NaN error
 Noun divide(const Verb&, const Noun& x, const Noun& y)
 {
+    if (isExact(numericType(x, y))) return exactDivide(x, y);
     Type t = std::max(numericType(x, y), Type::Floating);
     if (t == Type::Floating) return floatDyadMixed<true>(x, y, divideF);
     Noun a, b;
@@ -123,9 +128,11 @@ namespace {
 // The shared shape of the monads below: a boolean rule (or promotion to
 // integer), an integer rule that may overflow, a float rule, a complex rule.
 template <class BOp, class IOp, class DOp, class ZOp>
-Noun numericMonad(const Noun& y, BOp bop, IOp iop, DOp dop, ZOp zop)
+Noun numericMonad(const Noun& y, ExactMonad exact, BOp bop, IOp iop, DOp dop, ZOp zop)
 {
     switch (numericTypeOf(y)) {
+    case Type::Extended:
+    case Type::Rational: return exactMonad(exact, y);
     case Type::Boolean: {
         Noun b = asNumeric(y, Type::Boolean);
         if constexpr (std::is_same_v<decltype(bop(B())), B>) return atomicMonad<Type::Boolean, B>(b, bop);
@@ -143,7 +150,7 @@ Noun numericMonad(const Noun& y, BOp bop, IOp iop, DOp dop, ZOp zop)
 Noun negate(const Verb&, const Noun& y)
 {
     return numericMonad(
-        y, [](B b) { return -I(b); }, [](I a, I* r) { return __builtin_sub_overflow(I(0), a, r); },
+        y, ExactMonad::Negate, [](B b) { return -I(b); }, [](I a, I* r) { return __builtin_sub_overflow(I(0), a, r); },
         [](D d) { return -d; }, [](Complex z) { return -z; });
 }
 
@@ -151,14 +158,14 @@ Noun negate(const Verb&, const Noun& y)
 Noun decrement(const Verb&, const Noun& y)
 {
     return numericMonad(
-        y, [](B b) { return I(b) - 1; }, [](I a, I* r) { return __builtin_sub_overflow(a, I(1), r); },
+        y, ExactMonad::Decrement, [](B b) { return I(b) - 1; }, [](I a, I* r) { return __builtin_sub_overflow(a, I(1), r); },
         [](D d) { return d - 1; }, [](Complex z) { return z - 1.0; });
 }
 
 Noun increment(const Verb&, const Noun& y)
 {
     return numericMonad(
-        y, [](B b) { return I(b) + 1; }, [](I a, I* r) { return __builtin_add_overflow(a, I(1), r); },
+        y, ExactMonad::Increment, [](B b) { return I(b) + 1; }, [](I a, I* r) { return __builtin_add_overflow(a, I(1), r); },
         [](D d) { return d + 1; }, [](Complex z) { return z + 1.0; });
 }
 
@@ -166,7 +173,7 @@ Noun increment(const Verb&, const Noun& y)
 Noun doubleOf(const Verb&, const Noun& y)
 {
     return numericMonad(
-        y, [](B b) { return 2 * I(b); }, [](I a, I* r) { return __builtin_add_overflow(a, a, r); },
+        y, ExactMonad::Double, [](B b) { return 2 * I(b); }, [](I a, I* r) { return __builtin_add_overflow(a, a, r); },
         [](D d) { return d + d; }, [](Complex z) { return z + z; });
 }
 
@@ -174,7 +181,7 @@ Noun doubleOf(const Verb&, const Noun& y)
 Noun square(const Verb&, const Noun& y)
 {
     return numericMonad(
-        y, [](B b) { return b; }, [](I a, I* r) { return __builtin_mul_overflow(a, a, r); },
+        y, ExactMonad::Square, [](B b) { return b; }, [](I a, I* r) { return __builtin_mul_overflow(a, a, r); },
         [](D d) { return d * d; }, [](Complex z) { return z * z; });
 }
 
@@ -182,13 +189,14 @@ Noun square(const Verb&, const Noun& y)
 Noun notOf(const Verb&, const Noun& y)
 {
     return numericMonad(
-        y, [](B b) -> B { return !b; }, [](I a, I* r) { return __builtin_sub_overflow(I(1), a, r); },
+        y, ExactMonad::Not, [](B b) -> B { return !b; }, [](I a, I* r) { return __builtin_sub_overflow(I(1), a, r); },
         [](D d) { return 1 - d; }, [](Complex z) { return 1.0 - z; });
 }
 
 // -: y — halve: floating
 Noun halve(const Verb&, const Noun& y)
 {
+    if (isExact(numericTypeOf(y))) return exactMonad(ExactMonad::Halve, y);
     Type t = std::max(numericTypeOf(y), Type::Floating);
     Noun a = asNumeric(y, t);
     if (t == Type::Floating) return atomicMonad<Type::Floating, D>(a, [](D d) { return d / 2; });
@@ -198,6 +206,7 @@ Noun halve(const Verb&, const Noun& y)
 // % y — reciprocal
 Noun reciprocal(const Verb&, const Noun& y)
 {
+    if (isExact(numericTypeOf(y))) return exactMonad(ExactMonad::Reciprocal, y);
     Type t = std::max(numericTypeOf(y), Type::Floating);
     Noun a = asNumeric(y, t);
     if (t == Type::Floating) return atomicMonad<Type::Floating, D>(a, [](D d) { return divideF(1, d); });
@@ -210,6 +219,8 @@ Noun signum(const Verb&, const Noun& y)
     switch (numericTypeOf(y)) {
     case Type::Boolean: return asNumeric(y, Type::Boolean);
     case Type::Integer: return atomicMonad<Type::Integer, I>(y, [](I a) { return I(a > 0) - I(a < 0); });
+    case Type::Extended:
+    case Type::Rational: return exactMonad(ExactMonad::Signum, y);
     // Within the tolerance of 0 a number's sign is 0.
     case Type::Floating:
         return atomicMonad<Type::Integer, D>(y, [](D d) { return std::fabs(d) < kTolerance ? I(0) : I(d > 0) - I(d < 0); });
@@ -230,6 +241,8 @@ Noun magnitude(const Verb&, const Noun& y)
             y, [](I a, I* r) { return a < 0 ? __builtin_sub_overflow(I(0), a, r) : (*r = a, false); },
             [](D d) { return std::fabs(d); });
     case Type::Floating: return atomicMonad<Type::Floating, D>(y, [](D d) { return std::fabs(d); });
+    case Type::Extended:
+    case Type::Rational: return exactMonad(ExactMonad::Magnitude, y);
     default: return atomicMonad<Type::Floating, Complex>(y, [](Complex z) { return std::abs(z); });
     }
 }

@@ -61,6 +61,10 @@ Noun antibase(const Verb& self, const Noun& x, const Noun& y);  // x #: y
 Noun imaginary(const Verb& self, const Noun& y);  // j. y
 Noun complexFrom(const Verb& self, const Noun& x, const Noun& y);  // x j. y
 
+// arith_exact.cpp
+Noun toExact(const Verb& self, const Noun& y);  // x: y
+Noun exactForms(const Verb& self, const Noun& x, const Noun& y);  // x x: y
+
 // arith_power.cpp
 Noun squareRoot(const Verb& self, const Noun& y);  // %: y
 Noun root(const Verb& self, const Noun& x, const Noun& y);  // x %: y

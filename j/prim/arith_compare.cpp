@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "j/prim/arith.h"
+#include "j/prim/arith_exact.h"
 #include "j/prim/atomic.h"
 #include "j/prim/table.h"
 
@@ -28,11 +29,13 @@ Noun equalSameType(const Noun& x, const Noun& y, bool want)
 // Compares x and y with cmp on their common numeric type: exact on booleans
 // and integers, cmp(double, double) or cmp(Complex, Complex) otherwise.
 template <class IntCmp, class FloatCmp>
-Noun compareNumbers(const Noun& x, const Noun& y, IntCmp icmp, FloatCmp fcmp)
+Noun compareNumbers(const Noun& x, const Noun& y, unsigned holds, IntCmp icmp, FloatCmp fcmp)
 {
     Type t = numericType(x, y);
     Noun a, b;
     switch (t) {
+    case Type::Extended:
+    case Type::Rational: return exactCompare(x, y, holds);
     case Type::Boolean:
         return atomicDyad<Type::Boolean, B, B>(x, y, [icmp](B p, B q) -> B { return icmp(I(p), I(q)); });
     case Type::Integer:
@@ -61,8 +64,9 @@ Noun equality(const Noun& x, const Noun& y, bool want)
     if (x->type() == y->type() && !isNumeric(x->type())) return equalSameType(x, y, want);
     if (xn && yn) {
         if (want)
-            return compareNumbers(x, y, [](I p, I q) { return p == q; }, [](auto p, auto q) { return tolEq(p, q); });
-        return compareNumbers(x, y, [](I p, I q) { return p != q; }, [](auto p, auto q) { return !tolEq(p, q); });
+            return compareNumbers(x, y, kEqual, [](I p, I q) { return p == q; }, [](auto p, auto q) { return tolEq(p, q); });
+        return compareNumbers(x, y, kBelow | kAbove, [](I p, I q) { return p != q; },
+                              [](auto p, auto q) { return !tolEq(p, q); });
     }
     Noun r = makeNoun(Type::Boolean, agreeShapes(x, y));
     std::memset(r->raw(), !want, std::size_t(r->count()));
@@ -80,22 +84,24 @@ Noun notEqual(const Verb&, const Noun& x, const Noun& y) { return equality(x, y,
 // x < y, x <: y, x > y, x >: y — tolerant order
 Noun lessThan(const Verb&, const Noun& x, const Noun& y)
 {
-    return compareNumbers(x, y, [](I p, I q) { return p < q; }, [](D p, D q) { return p < q && !tolEq(p, q); });
+    return compareNumbers(x, y, kBelow, [](I p, I q) { return p < q; }, [](D p, D q) { return p < q && !tolEq(p, q); });
 }
 
 Noun lessOrEqual(const Verb&, const Noun& x, const Noun& y)
 {
-    return compareNumbers(x, y, [](I p, I q) { return p <= q; }, [](D p, D q) { return p <= q || tolEq(p, q); });
+    return compareNumbers(x, y, kBelow | kEqual, [](I p, I q) { return p <= q; },
+                          [](D p, D q) { return p <= q || tolEq(p, q); });
 }
 
 Noun largerThan(const Verb&, const Noun& x, const Noun& y)
 {
-    return compareNumbers(x, y, [](I p, I q) { return p > q; }, [](D p, D q) { return p > q && !tolEq(p, q); });
+    return compareNumbers(x, y, kAbove, [](I p, I q) { return p > q; }, [](D p, D q) { return p > q && !tolEq(p, q); });
 }
 
 Noun largerOrEqual(const Verb&, const Noun& x, const Noun& y)
 {
-    return compareNumbers(x, y, [](I p, I q) { return p >= q; }, [](D p, D q) { return p >= q || tolEq(p, q); });
+    return compareNumbers(x, y, kAbove | kEqual, [](I p, I q) { return p >= q; },
+                          [](D p, D q) { return p >= q || tolEq(p, q); });
 }
 
 // x <. y — minimum, x >. y — maximum (on booleans: and, or)
@@ -104,6 +110,7 @@ Noun minMax(const Verb&, const Noun& x, const Noun& y)
 {
     auto pick = [](auto p, auto q) { return Max ? (p > q ? p : q) : (p < q ? p : q); };
     Type t = numericType(x, y);
+    if (isExact(t)) return exactMinMax(x, y, Max);
     Noun a, b;
     switch (t) {
     case Type::Boolean: return atomicDyad<Type::Boolean, B, B>(x, y, pick);
@@ -155,6 +162,7 @@ Noun floorCeiling(const Verb&, const Noun& y)
 {
     Type t = numericTypeOf(y);
     if (t <= Type::Integer) return asNumeric(y, t);
+    if (isExact(t)) return exactMonad(Ceiling ? ExactMonad::Ceiling : ExactMonad::Floor, y);
     if (t == Type::Floating) {
         Noun r = makeNoun(Type::Integer, y->shape());
         const D* d = y->data<D>();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "j/prim/arith.h"
+#include "j/prim/arith_exact.h"
 #include "j/prim/atomic.h"
 #include "j/prim/table.h"
 
@@ -58,6 +59,7 @@ Complex residueZ(Complex x, Complex y)
 Noun residue(const Verb&, const Noun& x, const Noun& y)
 {
     Type t = numericType(x, y);
+    if (isExact(t)) return exactResidue(x, y);
     Noun a, b;
     switch (t) {
     case Type::Boolean: return atomicDyad<Type::Boolean, B, B>(x, y, [](B p, B q) -> B { return q & !p; });
@@ -120,6 +122,7 @@ Complex gcdZ(Complex a, Complex b)
 Noun gcd(const Verb&, const Noun& x, const Noun& y)
 {
     Type t = numericType(x, y);
+    if (isExact(t)) return exactGcd(x, y);
     Noun a, b;
     toCommonNumeric(x, y, t, a, b);
     switch (t) {
@@ -141,6 +144,7 @@ Noun gcd(const Verb&, const Noun& x, const Noun& y)
 Noun lcm(const Verb&, const Noun& x, const Noun& y)
 {
     Type t = numericType(x, y);
+    if (isExact(t)) return exactLcm(x, y);
     Noun a, b;
     toCommonNumeric(x, y, t, a, b);
     switch (t) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "j/prim/arith.h"
+#include "j/prim/arith_exact.h"
 #include "j/prim/atomic.h"
 #include "j/prim/table.h"
 
@@ -95,7 +96,12 @@ Noun powerOf(const Noun& x, const Noun& y)
 }  // namespace
 
 // x ^ y — power
-Noun power(const Verb&, const Noun& x, const Noun& y) { return powerOf(x, y); }
+Noun power(const Verb&, const Noun& x, const Noun& y)
+{
+    if (isExact(numericType(x, y)))
+        if (Noun r = exactPower(x, y)) return r;
+    return powerOf(x, y);
+}
 
 // ^ y — exponential
 Noun exponential(const Verb&, const Noun& y)
@@ -157,6 +163,8 @@ Noun logBase(const Verb&, const Noun& x, const Noun& y)
 Noun squareRoot(const Verb&, const Noun& y)
 {
     if (numericTypeOf(y) == Type::Boolean) return asNumeric(y, Type::Boolean);
+    if (isExact(numericTypeOf(y)))
+        if (Noun r = exactSquareRoot(y)) return r;
     return realOrComplex(
         y, [](D d) { return d >= 0; }, [](D d) { return std::sqrt(d); }, sqrtJ);
 }
@@ -219,6 +227,8 @@ Complex gammaZ(Complex z)
 Noun factorial(const Verb&, const Noun& y)
 {
     Type t = numericTypeOf(y);
+    if (isExact(t))
+        if (Noun r = exactMonad(ExactMonad::Factorial, y)) return r;
     if (t == Type::Boolean) {
         Noun b = asNumeric(y, Type::Boolean);
         return atomicMonad<Type::Boolean, B>(b, [](B) -> B { return 1; });
@@ -291,6 +301,8 @@ double binomialF(D x, D y)
 Noun binomial(const Verb&, const Noun& x, const Noun& y)
 {
     Type t = numericType(x, y);
+    if (isExact(t))
+        if (Noun r = exactBinomial(x, y)) return r;
     Noun a, b;
     if (t == Type::Boolean)
         return atomicDyad<Type::Boolean, B, B>(asNumeric(x, t), asNumeric(y, t), [](B p, B q) -> B { return p <= q; });

@@ -93,8 +93,13 @@ template <bool Checked, class Op>
 Noun floatDyadMixed(const Noun& x0, const Noun& y0, Op op)
 {
     // An empty argument of another type takes part as an empty of floats.
-    const Noun x = x0->count() || isNumeric(x0->type()) ? x0 : makeNoun(Type::Floating, x0->shape());
-    const Noun y = y0->count() || isNumeric(y0->type()) ? y0 : makeNoun(Type::Floating, y0->shape());
+    // Extended and rational arguments take part as floats.
+    auto real = [](const Noun& n) {
+        if (isExact(n->type())) return toType(n, Type::Floating);
+        return n->count() || isNumeric(n->type()) ? n : makeNoun(Type::Floating, n->shape());
+    };
+    const Noun x = real(x0);
+    const Noun y = real(y0);
     auto run = [&](auto xs, auto ys) {
         using X = decltype(xs);
         using Y = decltype(ys);

@@ -44,16 +44,6 @@ const std::set<std::string> kLaterFamilies = {
     "amend", "base", "circle", "complex", "cut", "do", "fetch", "format", "key", "levels", "random", "ranks", "sort", "words",
 };
 
-// Cases that need extended integers and rationals, which the interpreter
-// does not have yet (their words give nonce error).
-const std::set<std::string> kNeedExactNumbers = {
-    "# display: rational table",
-    "# display: extended integer table",
-    "# literals: rationals are reduced to lowest terms",
-    "# literals: extended integers keep every digit",
-    "# foreign: 3!:0 gives the internal type",
-};
-
 std::vector<Case> loadCases()
 {
     std::vector<Case> cases;
@@ -96,7 +86,6 @@ class Golden : public testing::TestWithParam<Case> {};
 TEST_P(Golden, PrintsWhatJPrints)
 {
     const Case& c = GetParam();
-    if (kNeedExactNumbers.count(c.title)) GTEST_SKIP() << "needs extended or rational numbers";
     j::Session session;
     std::string out;
     for (const std::string& s : c.sentences) out += session.run(s).output;
