@@ -73,7 +73,7 @@ void setItem(Value& slot, const Noun& items, std::int64_t i)
     if (slot.isNoun()) {
         const Noun& old = slot.noun();
         int r = items->rank() - 1;
-        if (old.unique() && old->type() == items->type() && old->rank() == std::max(r, 0) && items->type() != Type::Boxed) {
+        if (old.unique() && old->type() == items->type() && old->rank() == std::max(r, 0) && !holdsNouns(items->type())) {
             bool same = true;
             for (int a = 0; a < r; ++a) same = same && old->dim(a) == items->dim(a + 1);
             if (same) {

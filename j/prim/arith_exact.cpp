@@ -5,6 +5,7 @@
 
 #include "j/prim/arith.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -439,6 +440,80 @@ Noun exactMonad(ExactMonad op, const Noun& y)
     }
     }
     return Noun();
+}
+
+namespace {
+
+// Atom i of n (a list or atom of one numeric type) as an atom.
+Noun atomAt(const Noun& n, I i)
+{
+    Noun a = makeNoun(n->type(), {});
+    copyElements(n->type(), a->raw(), static_cast<const char*>(n->raw()) + std::size_t(i) * elementSize(n->type()), 1);
+    return a;
+}
+
+}  // namespace
+
+Noun exactBase(const Noun& x, const Noun& y)
+{
+    Type t = numericType(x, y);
+    Noun a = asNumeric(x, t), b = asNumeric(y, t);
+    I nx = a->count(), ny = b->count(), n = std::max(nx, ny);
+    Noun acc = toType(atomB(false), t);
+    for (I i = 0; i < n; ++i) {
+        if (i) acc = exactTimes(acc, atomAt(a, nx == 1 ? 0 : i));
+        acc = exactPlus(acc, atomAt(b, ny == 1 ? 0 : i));
+    }
+    return acc;
+}
+
+Noun exactAntibase(const Noun& x, const Noun& y)
+{
+    Type t = numericType(x, y);
+    Noun a = asNumeric(x, t), rest = asNumeric(y, t);
+    Noun r = makeNoun(t, a->shape());
+    for (I i = a->count() - 1; i >= 0; --i) {
+        Noun d = atomAt(a, i), digit = rest;
+        if (exactCompare(t, d->data<Noun>()[0], Noun()) != 0) {
+            digit = exactResidue(d, rest);
+            rest = exactDivide(exactMinus(rest, digit), d);
+        } else {
+            rest = toType(atomB(false), t);
+        }
+        copyElements(t, r->data<Noun>() + i, asNumeric(digit, t)->raw(), 1);
+    }
+    return r;
+}
+
+Noun exactAntibase2(const Noun& y)
+{
+    Type t = numericTypeOf(y);
+    Noun q = asNumeric(y, t);
+    std::size_t bits = 1;
+    for (I i = 0; i < q->count(); ++i) {
+        const Noun& e = q->data<Noun>()[i];
+        if (t == Type::Rational && rationalInfinite(e)) fail(ErrorCode::Domain);
+        Mpz whole;
+        if (t == Type::Extended) mpz_abs(whole, ZView(e).v);
+        else {
+            QView v(e);
+            mpz_tdiv_q(whole, mpq_numref(v.v), mpq_denref(v.v));
+            mpz_abs(whole, whole);
+        }
+        if (mpz_sgn(whole.v)) bits = std::max(bits, mpz_sizeinbase(whole, 2));
+    }
+    checkBits(double(bits) * double(q->count()));
+    std::vector<I> shape(q->shape().begin(), q->shape().end());
+    shape.push_back(I(bits));
+    Noun r = makeNoun(t, shape);
+    Noun twos = makeList(Type::Integer, I(bits));
+    std::fill(twos->data<I>(), twos->data<I>() + bits, I(2));
+    twos = toType(twos, t);
+    for (I i = 0; i < q->count(); ++i) {
+        Noun digits = exactAntibase(twos, atomAt(q, i));
+        copyElements(t, r->data<Noun>() + i * I(bits), digits->raw(), I(bits));
+    }
+    return r;
 }
 
 // x: y — exact: integers become extended, floats the simplest rational

@@ -25,6 +25,11 @@ Noun exactCompare(const Noun& x, const Noun& y, unsigned holds);
 // not whole or infinite (the caller's float power applies).
 Noun exactPower(const Noun& x, const Noun& y);
 
+// x #. y and x #: y on one cell, and #: y, when the common type is exact.
+Noun exactBase(const Noun& x, const Noun& y);
+Noun exactAntibase(const Noun& x, const Noun& y);
+Noun exactAntibase2(const Noun& y);
+
 // Monads: y of exact type.
 enum class ExactMonad { Negate, Signum, Magnitude, Reciprocal, Increment, Decrement, Double, Square, Not, Halve,
                         Floor, Ceiling, Factorial };

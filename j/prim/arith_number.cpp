@@ -254,6 +254,7 @@ Noun base(const Verb&, const Noun& x, const Noun& y)
     Type t = std::max(numericType(x, y), Type::Integer);
     I nx = x->count(), ny = y->count();
     if (x->rank() && y->rank() && nx != ny) fail(ErrorCode::Length);
+    if (isExact(t)) return nx && ny ? exactBase(x, y) : toType(atomB(false), t);
     if (nx == 0 || ny == 0) return t == Type::Integer ? atomI(0) : t == Type::Floating ? atomF(0) : atomZ(0);
     if (t == Type::Integer) {
         Noun a = asNumeric(x, t), b = asNumeric(y, t);
@@ -319,6 +320,7 @@ Noun antibase(const Verb&, const Noun& x, const Noun& y)
 {
     Type t = std::max(numericType(x, y), Type::Integer);
     if (t == Type::Complex) fail(ErrorCode::Domain);
+    if (isExact(t)) return exactAntibase(x, y);
     I n = x->count();
     Noun r = makeNoun(t, x->shape());
     if (n == 0) return r;
@@ -335,6 +337,7 @@ Noun antibase2(const Verb& self, const Noun& y)
 {
     Type t = std::max(numericTypeOf(y), Type::Integer);
     if (t == Type::Complex) fail(ErrorCode::Domain);
+    if (isExact(t)) return exactAntibase2(y);
     Noun a = asNumeric(y, t);
     double largest = 0;
     for (I i = 0; i < a->count(); ++i) largest = std::max(largest, std::fabs(floatAt(a, i)));

@@ -43,7 +43,7 @@ Noun antibaseEnough(const Verb& self, const Noun& y)
     Noun bases = makeList(m->type(), digits);
     std::size_t esz = elementSize(m->type());
     for (std::int64_t i = 0; i < digits; ++i)
-        std::memcpy(static_cast<char*>(bases->raw()) + std::size_t(i) * esz, m->raw(), esz);
+        copyElements(m->type(), static_cast<char*>(bases->raw()) + std::size_t(i) * esz, m->raw(), 1);
     return applyDyad(*primitive("#:").verb(), bases, y);
 }
 

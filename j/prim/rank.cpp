@@ -230,7 +230,7 @@ Noun sameResultEachCell(ShapeView frame, const Noun& one)
     std::int64_t c = one->count(), n = c ? out->count() / c : 0;
     std::size_t bytes = std::size_t(c) * elementSize(one->type());
     char* d = static_cast<char*>(out->raw());
-    if (n && one->type() != Type::Boxed) {
+    if (n && !holdsNouns(one->type())) {
         // Fast path: copy the cells copied so far, doubling each time.
         std::memcpy(d, one->raw(), bytes);
         for (std::size_t have = bytes, all = bytes * std::size_t(n); have < all; have *= 2) {

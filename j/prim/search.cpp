@@ -9,6 +9,7 @@
 #include "j/prim/box.h"
 #include "j/prim/rank.h"
 #include "j/prim/search.h"
+#include "j/noun/exact.h"
 #include "j/prim/search_items.h"
 
 namespace j {
@@ -165,8 +166,10 @@ Noun matchVerb(const Verb&, const Noun& x, const Noun& y) { return atomB(match(x
 
 // i: y — steps: the integers from -y to y (from y to -y for negative y);
 // for a j b, b equal steps from -a to a
-Noun steps(const Verb&, const Noun& y)
+Noun steps(const Verb& self, const Noun& y)
 {
+    // Extended arguments give extended integers.
+    if (isExact(y->type())) return toType(steps(self, toType(y, Type::Integer)), Type::Extended);
     if (!isNumeric(y->type())) fail(ErrorCode::Domain);
     if (y->type() == Type::Complex && y->data<Complex>()[0].imag() != 0) {
         Complex z = y->data<Complex>()[0];
@@ -200,6 +203,8 @@ bool elementsEqual(Type t, const char* a, const char* b)
         return tolerantEqual(p.real(), q.real()) && tolerantEqual(p.imag(), q.imag());
     }
     case Type::Boxed: return match(*reinterpret_cast<const Noun*>(a), *reinterpret_cast<const Noun*>(b));
+    case Type::Extended:
+    case Type::Rational: return exactEqual(*reinterpret_cast<const Noun*>(a), *reinterpret_cast<const Noun*>(b));
     default: return std::memcmp(a, b, elementSize(t)) == 0;
     }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "j/interrupt.h"
+#include "j/noun/exact.h"
 #include "j/prim/search_items.h"
 #include "j/session.h"
 
@@ -138,6 +139,10 @@ std::uint64_t deepHash(const Noun& n, bool& near)
     case Type::Boxed:
         for (std::int64_t i = 0; i < c; ++i) h = mix(h ^ 0x2545F4914F6CDD1Dull ^ deepHash(n->data<Noun>()[i], near));
         break;
+    case Type::Extended:
+    case Type::Rational:
+        for (std::int64_t i = 0; i < c; ++i) number(floatAt(n, i), 0);
+        break;
     }
     return h;
 }
@@ -170,6 +175,37 @@ struct ExactItems {
         return 1;
     }
     bool equal(const char* a, const char* b) const { return std::memcmp(a, b, bytes) == 0; }
+};
+
+// Items of n extended or rational numbers: equal values have equal limbs.
+struct ExactNumberItems {
+    static constexpr bool kExact = true;
+    std::int64_t n;
+    std::uint64_t hash(const char* p) const
+    {
+        const Noun* e = reinterpret_cast<const Noun*>(p);
+        std::uint64_t h = 0;
+        for (std::int64_t i = 0; i < n; ++i) {
+            std::uint64_t k = 0x9E3779B97F4A7C15ull;
+            if (e[i])
+                for (std::int64_t w = 0, c = e[i]->count(); w < c; ++w) k = mix(k ^ std::uint64_t(e[i]->data<std::int64_t>()[w]));
+            h += atomHash(k, i);
+        }
+        return h;
+    }
+    int probes(const char* p, std::uint64_t& own, std::uint64_t* hs) const
+    {
+        own = hs[0] = hash(p);
+        return 1;
+    }
+    bool equal(const char* a, const char* b) const
+    {
+        const Noun* x = reinterpret_cast<const Noun*>(a);
+        const Noun* y = reinterpret_cast<const Noun*>(b);
+        for (std::int64_t i = 0; i < n; ++i)
+            if (!exactEqual(x[i], y[i])) return false;
+        return true;
+    }
 };
 
 // Items of n doubles (a complex atom counts as two), compared tolerantly.
@@ -608,6 +644,8 @@ void indexOf(const Pair& p, Occurrence which, std::int64_t* out)
     case Type::Floating: return hashedIndex(FloatItems{a}, hay, needles, which, out);
     case Type::Complex: return hashedIndex(FloatItems{2 * a}, hay, needles, which, out);
     case Type::Boxed: return hashedIndex(BoxItems{a}, hay, needles, which, out);
+    case Type::Extended:
+    case Type::Rational: return hashedIndex(ExactNumberItems{a}, hay, needles, which, out);
     default: return hashedIndex(ExactItems{std::size_t(a) * elementSize(t)}, hay, needles, which, out);
     }
 }
@@ -628,6 +666,8 @@ void selfIndex(const Items& y, std::int64_t* out)
     case Type::Floating: return hashedSelf(FloatItems{a}, y, out);
     case Type::Complex: return hashedSelf(FloatItems{2 * a}, y, out);
     case Type::Boxed: return hashedSelf(BoxItems{a}, y, out);
+    case Type::Extended:
+    case Type::Rational: return hashedSelf(ExactNumberItems{a}, y, out);
     default: return hashedSelf(ExactItems{std::size_t(a) * elementSize(t)}, y, out);
     }
 }

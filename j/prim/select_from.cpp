@@ -150,7 +150,7 @@ Noun gatherSelection(const Noun& y, const Selection& s)
     Noun r = makeNoun(t, s.shape);
     if (r->count() == 0) return r;
     checkInterrupt();
-    if (s.run == 1 && t != Type::Boxed) {
+    if (s.run == 1 && !holdsNouns(t)) {
         switch (elementSize(t)) {
         case 1: gatherAtoms(y->data<std::uint8_t>(), r->data<std::uint8_t>(), s.offsets); return r;
         case 8: gatherAtoms(y->data<I>(), r->data<I>(), s.offsets); return r;
@@ -182,7 +182,7 @@ Noun fromItems(const Noun& x, const Noun& y)
         return r;
     }
     checkInterrupt();
-    if (c == 1 && t != Type::Boxed) {
+    if (c == 1 && !holdsNouns(t)) {
         switch (elementSize(t)) {
         case 1: fromAtoms(y->data<std::uint8_t>(), r->data<std::uint8_t>(), p, count, n); return r;
         case 8: fromAtoms(y->data<I>(), r->data<I>(), p, count, n); return r;

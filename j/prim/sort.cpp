@@ -9,6 +9,7 @@
 #include <functional>
 #include <numeric>
 
+#include "j/noun/exact.h"
 #include "j/interrupt.h"
 #include "j/prim/search.h"
 #include "j/prim/search_items.h"
@@ -35,10 +36,24 @@ Complex complexAt(const Noun& n, std::int64_t i)
     return n->type() == Type::Complex ? n->data<Complex>()[i] : Complex(floatAt(n, i));
 }
 
+// Atom i of n as an element of the exact type t.
+Noun exactElement(const Noun& n, std::int64_t i, Type t)
+{
+    if (n->type() == t) return n->data<Noun>()[i];
+    Noun atom = makeNoun(n->type(), {});
+    copyElements(n->type(), atom->raw(), static_cast<const char*>(n->raw()) + std::size_t(i) * elementSize(n->type()), 1);
+    return toType(atom, t)->data<Noun>()[0];
+}
+
 // Atom i of a against atom j of b, both of one class.
 int compareAtoms(const Noun& a, std::int64_t i, const Noun& b, std::int64_t j)
 {
     Type ta = a->type(), tb = b->type();
+    Type t = std::max(ta, tb);
+    if (isExact(t)) {
+        int c = exactCompare(t, exactElement(a, i, t), exactElement(b, j, t));
+        return c < 0 ? -1 : c > 0;
+    }
     if (isNumeric(ta)) {
         if (ta == Type::Complex || tb == Type::Complex) {
             Complex p = complexAt(a, i), q = complexAt(b, j);
@@ -317,7 +332,7 @@ Noun selectItems(const Noun& y, const std::int64_t* index, std::int64_t n)
     Noun r = makeNoun(y->type(), shape);
     std::int64_t c = y->rank() ? cellCount(y, y->rank() - 1) : 1;
     std::size_t bytes = std::size_t(c) * elementSize(y->type());
-    if (c == 1 && bytes == 8 && y->type() != Type::Boxed) {
+    if (c == 1 && bytes == 8 && !holdsNouns(y->type())) {
         const auto* s = y->data<std::int64_t>();
         auto* o = r->data<std::int64_t>();
         for (std::int64_t i = 0; i < n; ++i) o[i] = s[index[i]];
@@ -326,7 +341,7 @@ Noun selectItems(const Noun& y, const std::int64_t* index, std::int64_t n)
     const char* s = static_cast<const char*>(y->raw());
     char* o = static_cast<char*>(r->raw());
     for (std::int64_t i = 0; i < n; ++i) {
-        if (y->type() == Type::Boxed) copyElements(Type::Boxed, o + std::size_t(i) * bytes, s + std::size_t(index[i]) * bytes, c);
+        if (holdsNouns(y->type())) copyElements(y->type(), o + std::size_t(i) * bytes, s + std::size_t(index[i]) * bytes, c);
         else std::memcpy(o + std::size_t(i) * bytes, s + std::size_t(index[i]) * bytes, bytes);
     }
     return r;
@@ -467,7 +482,7 @@ Noun sortList(const Noun& y, Direction d)
 Noun sortBy(const Noun& x, const Noun& y, Direction d)
 {
     if (x->items() != y->items()) fail(ErrorCode::Length);
-    bool simple = y->type() != Type::Complex && y->type() != Type::Boxed;
+    bool simple = y->type() != Type::Complex && !holdsNouns(y->type());
     if (x.get() == y.get() && y->rank() == 1 && simple && y->count() > 1) return sortList(y, d);
     Items it = itemsOf(y);
     std::vector<std::int64_t> perm(static_cast<std::size_t>(it.count));
@@ -517,7 +532,7 @@ Noun intervalIndex(const Verb&, const Noun& x, const Noun& y)
     bool up = compareItems(xs, 0, xs, n - 1) <= 0;
     // Fast path: lists of real numbers.
     Type t = std::max(x->type(), y->type());
-    if (xs.atoms == 1 && t <= Type::Floating) {
+    if (xs.atoms == 1 && (t <= Type::Integer || t == Type::Floating)) {
         if (t == Type::Boolean) t = Type::Integer;
         Noun a = toType(x, t), b = toType(y, t);
         if (t == Type::Integer) bisect(a->data<std::int64_t>(), n, b->data<std::int64_t>(), l.cells, up, out);

@@ -95,7 +95,7 @@ Noun copy(const Verb&, const Noun& x, const Noun& y)
     if (r->count() == 0) return r;
     checkInterrupt();
     I c = itemAtoms(y);
-    if (c == 1 && t != Type::Boxed) {
+    if (c == 1 && !holdsNouns(t)) {
         switch (elementSize(t)) {
         case 1: copyAtoms(y->data<std::uint8_t>(), r->data<std::uint8_t>(), counts, repeatOne); return r;
         case 8: copyAtoms(y->data<I>(), r->data<I>(), counts, repeatOne); return r;
@@ -113,8 +113,10 @@ Noun copy(const Verb&, const Noun& x, const Noun& y)
 
 // i. y — integers: an array of shape |y holding 0 1 2 ... in ravel order,
 // reversed along each axis whose length is negative
-Noun integers(const Verb&, const Noun& y)
+Noun integers(const Verb& self, const Noun& y)
 {
+    // Extended arguments give extended integers.
+    if (isExact(y->type())) return toType(integers(self, toType(y, Type::Integer)), Type::Extended);
     Dims lengths = integerList(y);
     Dims shape(lengths.size());
     bool reversed = false;

@@ -28,7 +28,7 @@ Noun reverse(const Verb&, const Noun& y)
     I n = y->dim(0), c = itemAtoms(y);
     if (r->count() == 0) return r;
     checkInterrupt();
-    if (c == 1 && t != Type::Boxed) {
+    if (c == 1 && !holdsNouns(t)) {
         switch (elementSize(t)) {
         case 1: reverseAtoms(y->data<std::uint8_t>(), r->data<std::uint8_t>(), n); return r;
         case 8: reverseAtoms(y->data<I>(), r->data<I>(), n); return r;
@@ -137,7 +137,9 @@ Noun strided(const Noun& y, const Dims& shape, const Dims& stride)
         return r;
     }
     switch (t) {
-    case Type::Boxed: gather(y->data<Noun>(), r->data<Noun>(), shape, stride); break;
+    case Type::Boxed:
+    case Type::Extended:
+    case Type::Rational: gather(y->data<Noun>(), r->data<Noun>(), shape, stride); break;
     case Type::Complex: gather(y->data<Complex>(), r->data<Complex>(), shape, stride); break;
     case Type::Integer:
     case Type::Floating: gather(y->data<I>(), r->data<I>(), shape, stride); break;

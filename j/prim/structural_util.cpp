@@ -25,7 +25,7 @@ Type typeWithFill(Type t, const Noun* fill, bool noValues)
 void replicate(Type t, void* dst, const void* src, std::int64_t count)
 {
     if (count <= 0) return;
-    if (t == Type::Boxed) {
+    if (holdsNouns(t)) {
         const Noun& e = *static_cast<const Noun*>(src);
         Noun* d = static_cast<Noun*>(dst);
         for (std::int64_t i = 0; i < count; ++i) d[i] = e;
