@@ -26,6 +26,8 @@ public:
         case j::Type::Integer: return Kind::Integer;
         case j::Type::Floating: return Kind::Floating;
         case j::Type::Complex: return Kind::Complex;
+        case j::Type::Extended:
+        case j::Type::Rational: return Kind::Exact;
         case j::Type::Literal: return Kind::Character;
         case j::Type::Boxed: break;
         }
@@ -41,7 +43,11 @@ public:
     {
         return m_noun->type() == j::Type::Boolean ? m_noun->data<std::uint8_t>()[i] : m_noun->data<std::int64_t>()[i];
     }
-    double floating(std::int64_t i) const override { return m_noun->data<double>()[i]; }
+    double floating(std::int64_t i) const override { return j::floatAt(m_noun, i); }
+    QString exactSpelling(std::int64_t i) const override
+    {
+        return QString::fromStdString(j::formatAtom(m_noun, i, m_precision));
+    }
     std::complex<double> complex(std::int64_t i) const override { return m_noun->data<j::Complex>()[i]; }
 
     int open(std::int64_t i, std::unique_ptr<NounSource>& contents) override

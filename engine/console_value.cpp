@@ -104,6 +104,7 @@ private:
             out = JValue::fromDouble(z.real(), QString::fromStdString(j::formatComplex(z, digits)));
             return 0;
         }
+        case NounSource::Kind::Exact: out = JValue::fromDouble(n.floating(i), n.exactSpelling(i)); return 0;
         case NounSource::Kind::Character: out = JValue::fromText(n.characters(i, 1)); return 0;
         case NounSource::Kind::Boxed: break;
         }

@@ -17,7 +17,8 @@ namespace engine {
 // A noun as an engine adapter reads it.
 class NounSource {
 public:
-    enum class Kind { Boolean, Integer, Floating, Complex, Character, Boxed };
+    // Exact: extended integers and rationals, shown as J spells them.
+    enum class Kind { Boolean, Integer, Floating, Complex, Exact, Character, Boxed };
 
     virtual ~NounSource() = default;
     virtual Kind kind() const = 0;
@@ -28,8 +29,9 @@ public:
     // of the matching kind.
     virtual QString characters(std::int64_t start, std::int64_t length) const = 0;
     virtual std::int64_t integer(std::int64_t i) const = 0;              // Boolean, Integer
-    virtual double floating(std::int64_t i) const = 0;                   // Floating
+    virtual double floating(std::int64_t i) const = 0;                   // Floating, Exact (nearest)
     virtual std::complex<double> complex(std::int64_t i) const = 0;      // Complex
+    virtual QString exactSpelling(std::int64_t i) const { return {}; }  // Exact: every digit, 1r3
 
     // The contents of box i; 0 or J's error number.
     virtual int open(std::int64_t i, std::unique_ptr<NounSource>& contents) = 0;

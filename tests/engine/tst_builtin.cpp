@@ -35,6 +35,11 @@ void BuiltinEngineTest::conversion_data()
     QTest::newRow("large float") << "1e20" << "#1e20";
     QTest::newRow("infinity") << "_" << "#_";
     QTest::newRow("complex") << "3j4" << "#3j4";
+    QTest::newRow("extended, every digit") << "! 30x" << "#265252859812191058636308480000000";
+    QTest::newRow("rational") << "1r3" << "#1r3";
+    QTest::newRow("rational infinity") << "x: _" << "#_";
+    QTest::newRow("extended list") << "_5x 12345678901234567890" << "[2]{#_5 #12345678901234567890}";
+    QTest::newRow("box of rationals") << "< 1r2 3" << "[2]{#1r2 #3}=1r2 3";
     QTest::newRow("character list") << "'abc'" << "'abc'";
     QTest::newRow("character atom") << "'a'" << "'a'";
     QTest::newRow("empty text") << "''" << "''";
