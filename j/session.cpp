@@ -13,10 +13,6 @@ namespace {
 
 thread_local Session* t_current = nullptr;
 
-// How much of the C++ stack a sentence may use before it is a stack error.
-// The main thread has 8 MB; the sanitizers' frames are larger, so keep half.
-constexpr std::ptrdiff_t kStackBudget = 3 << 20;
-
 // Makes a session current for the length of a call, restoring the outer one.
 struct CurrentScope {
     Session* outer;
@@ -40,12 +36,6 @@ Session* Session::active() { return t_current; }
 void checkNesting()
 {
     if (Session* s = Session::active()) s->checkStack();
-}
-
-void Session::checkStack() const
-{
-    char here;
-    if (m_stackBase && m_stackBase - &here > kStackBudget) fail(ErrorCode::Stack);
 }
 
 Value Session::evaluate(std::string_view sentence)
@@ -134,15 +124,21 @@ void Session::clear()
     settings = Settings{};
 }
 
-Value Session::lookup(const std::string& name) const
+const Value* Session::find(const std::string& name) const
 {
     if (!m_frames.empty()) {
         const auto& locals = m_frames.back()->names;
         auto it = locals.find(name);
-        if (it != locals.end()) return it->second;
+        if (it != locals.end()) return &it->second;
     }
     auto it = m_globals.find(name);
-    return it == m_globals.end() ? Value() : it->second;
+    return it == m_globals.end() ? nullptr : &it->second;
+}
+
+Value Session::lookup(const std::string& name) const
+{
+    const Value* v = find(name);
+    return v ? *v : Value();
 }
 
 void Session::assign(const std::string& name, Value v, bool global)

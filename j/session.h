@@ -62,6 +62,9 @@ public:
     // Evaluate a sentence to its value (throws JError); for ". and 6!:2.
     Value evaluate(std::string_view sentence);
 
+    // The one place a name is looked up: the innermost definition's locals,
+    // then the globals. Null when undefined.
+    const Value* find(const std::string& name) const;
     Value lookup(const std::string& name) const;     // empty Value when undefined
     void assign(const std::string& name, Value v, bool global);
     bool erase(const std::string& name);              // 4!:55
@@ -78,9 +81,18 @@ public:
     std::vector<const Verb*> selfStack;
 
     // Guards the C++ stack: deep recursion becomes J's stack error.
-    void checkStack() const;
+    void checkStack() const
+    {
+        char here;
+        if (m_stackBase && m_stackBase - &here > kStackBudget) [[unlikely]]
+            fail(ErrorCode::Stack);
+    }
 
 private:
+    // How much of the C++ stack a sentence may use before it is a stack error.
+    // The main thread has 8 MB; the sanitizers' frames are larger, so keep half.
+    static constexpr std::ptrdiff_t kStackBudget = 3 << 20;
+
     std::unordered_map<std::string, Value> m_globals;
     std::vector<Locals*> m_frames;
     std::string m_written;   // session output of the running sentence, when no sink is set

@@ -106,24 +106,12 @@ private:
         return it->second;
     }
 
-    // Simple: [name copula] then names, nouns and verbs only.
     SentencePlan planOf(const std::vector<Token>& tokens)
     {
         SentencePlan plan;
         plan.slots.assign(tokens.size(), -1);
-        plan.simple = true;
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            const Token& t = tokens[i];
-            switch (t.tag) {
-            case Token::Tag::Name: plan.slots[i] = slotOf(t.text); break;
-            case Token::Tag::Value: plan.simple = plan.simple && (t.value.isNoun() || t.value.isVerb()); break;
-            case Token::Tag::AssignLocal:
-            case Token::Tag::AssignGlobal:
-                plan.simple = plan.simple && i == 1 && tokens[0].tag == Token::Tag::Name && tokens.size() > 2;
-                break;
-            default: plan.simple = false; break;
-            }
-        }
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            if (tokens[i].tag == Token::Tag::Name) plan.slots[i] = slotOf(tokens[i].text);
         return plan;
     }
 

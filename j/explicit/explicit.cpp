@@ -6,6 +6,7 @@
 
 #include "j/explicit/run.h"
 #include "j/explicit/tacit.h"
+#include "j/parse/parser.h"
 #include "j/prim/table.h"
 
 namespace j {
@@ -141,20 +142,13 @@ void bindOperands(Locals& l, const Verb& self)
     }
 }
 
-// Inside an explicit verb's body $: is that verb, however it was called.
-struct SelfScope {
-    Session& s;
-    explicit SelfScope(const Verb& v) : s(Session::current()) { s.selfStack.push_back(&v); }
-    ~SelfScope() { s.selfStack.pop_back(); }
-};
-
 Noun explicitMonad(const Verb& self, const Noun& y)
 {
     const auto& d = *static_cast<const Definition*>(self.data.get());
     Locals l;
     l.names.emplace("y", y);
     bindOperands(l, self);
-    SelfScope me(self);
+    SelfScope me(Session::current(), self);   // $: in the body is this verb, however it was called
     return asNoun(runProgram(d.monad, l));
 }
 
@@ -165,7 +159,7 @@ Noun explicitDyad(const Verb& self, const Noun& x, const Noun& y)
     l.names.emplace("x", x);
     l.names.emplace("y", y);
     bindOperands(l, self);
-    SelfScope me(self);
+    SelfScope me(Session::current(), self);   // $: in the body is this verb, however it was called
     return asNoun(runProgram(d.dyad, l));
 }
 

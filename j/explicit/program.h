@@ -38,11 +38,9 @@ struct Loop {
     int indexSlot = -1;
 };
 
-// How a sentence runs. A simple one (names, nouns and verbs only, after an
-// optional name =. or name =:) runs on the executor's own short path; any
-// other goes to the parser. slots[i] numbers the name of token i.
+// Where a sentence's names live: slots[i] numbers the local that the name
+// of token i would be (-1 for a token that is no name).
 struct SentencePlan {
-    bool simple = false;
     std::vector<int> slots;
 };
 

@@ -1,5 +1,5 @@
-// Running the sentences of a compiled body: simple sentences on a short
-// path of their own, any other through the parser.
+// Running the sentences of a compiled body through the executor, with the
+// body's locals found through slots.
 #pragma once
 #include "j/explicit/program.h"
 #include "j/session.h"

@@ -1,24 +1,32 @@
-// The parser: J's stack of four and its table of rules, run over a
-// sentence's tokens from right to left.
+// The parser's face to the session: running a sentence's tokens, and what
+// $: names while it runs. The executor itself is in executor.h.
 #pragma once
 #include <span>
+#include <string_view>
 
 #include "j/parse/words.h"
+#include "j/session.h"
 
 namespace j {
-
-class Session;
 
 struct Execution {
     Value value;              // empty for an empty sentence
     bool assignment = false;  // the last rule applied was an assignment
 };
 
-// While a sentence applies a verb, $: names that verb (unless it is $: itself).
+// The one place that says what $: names: while a sentence applies a verb
+// (or an explicit definition runs), $: is that verb, unless it is $: itself.
 class SelfScope {
 public:
-    SelfScope(Session& session, const Verb& v);
-    ~SelfScope();
+    SelfScope(Session& session, const Verb& v)
+        : m_session(session), m_pushed(!(v.form == Verb::Form::Primitive && std::string_view(v.spelling) == "$:"))
+    {
+        if (m_pushed) m_session.selfStack.push_back(&v);
+    }
+    ~SelfScope()
+    {
+        if (m_pushed) m_session.selfStack.pop_back();
+    }
     SelfScope(const SelfScope&) = delete;
     SelfScope& operator=(const SelfScope&) = delete;
 
@@ -27,7 +35,7 @@ private:
     bool m_pushed;
 };
 
-// Execute tokens in the current session; throws JError.
+// Execute tokens with the current session's names; throws JError.
 Execution execute(std::span<const Token> tokens);
 
 }  // namespace j
