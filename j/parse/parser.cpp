@@ -47,7 +47,13 @@ void assignNames(Session& s, const Noun& names, const Value& value, bool global)
     }
     if (!value.isNoun()) fail(ErrorCode::Domain);
     const Noun& v = value.noun();
-    if (v->items() != std::int64_t(list.size()) || v->rank() == 0) fail(ErrorCode::Length);
+    if (v->rank() == 0) {
+        // An atom goes to every name (opened, if it is a box).
+        Value atom(v->type() == Type::Boxed ? v->data<Noun>()[0] : v);
+        for (const std::string& n : list) s.assign(n, atom, global);
+        return;
+    }
+    if (v->items() != std::int64_t(list.size())) fail(ErrorCode::Length);
     for (std::size_t i = 0; i < list.size(); ++i) {
         Noun item = itemAt(v, std::int64_t(i));
         if (v->type() == Type::Boxed) item = item->data<Noun>()[0];

@@ -158,6 +158,7 @@ std::vector<double> powerCounts(const Noun& n)
     if (!isNumeric(n->type()) && n->count()) fail(ErrorCode::Domain);
     std::vector<double> counts(std::size_t(n->count()));
     for (std::int64_t i = 0; i < n->count(); ++i) {
+        if ((i & 0xffff) == 0) checkInterrupt();   // a count for each of millions of atoms
         double d = floatAt(n, i), w;
         if (std::isinf(d)) w = d;
         else if (!tolerantWhole(d, w)) fail(ErrorCode::Domain);
@@ -182,7 +183,10 @@ void powerRun(const Verb& f, const Noun& y, const std::vector<double>& counts, s
               const std::vector<std::size_t>& which)
 {
     std::map<double, std::vector<std::size_t>> byCount;
-    for (std::size_t i : which) byCount[std::fabs(counts[i])].push_back(i);
+    for (std::size_t i : which) {
+        if ((i & 0xffff) == 0) checkInterrupt();
+        byCount[std::fabs(counts[i])].push_back(i);
+    }
     Noun cur = y;
     double done = 0;
     for (auto& [k, slots] : byCount) {
@@ -198,7 +202,10 @@ void powerRun(const Verb& f, const Noun& y, const std::vector<double>& counts, s
             }
             done = std::max(done, k);
         }
-        for (std::size_t i : slots) out[i] = cur;
+        for (std::size_t i : slots) {
+            if ((i & 0xffff) == 0) checkInterrupt();
+            out[i] = cur;
+        }
     }
 }
 
@@ -217,7 +224,10 @@ Noun powerApply(const Verb& u, const Noun& n, const Noun& y)
         std::int64_t c = toInt(k);
         if (c == INT64_MIN) fail(ErrorCode::Limit);
         Noun steps = makeList(Type::Integer, std::abs(c));
-        for (std::int64_t i = 0; i < std::abs(c); ++i) steps->data<std::int64_t>()[i] = c < 0 ? -c - 1 - i : i;
+        for (std::int64_t i = 0; i < std::abs(c); ++i) {
+            if ((i & 0xffff) == 0) checkInterrupt();
+            steps->data<std::int64_t>()[i] = c < 0 ? -c - 1 - i : i;
+        }
         return powerApply(u, steps, y);
     }
     std::vector<double> counts = powerCounts(n);
