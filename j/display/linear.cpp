@@ -174,8 +174,9 @@ std::string valueRep(const Value& v, bool asOperand)
     if (v.isModifier()) {
         const Modifier& m = *v.modifier();
         if (!m.spelling.empty()) return m.spelling;
-        // A bident waiting for an operand: show both parts.
-        return "(" + joinWords(valueRep(m.u, true), valueRep(m.v, true)) + ")";
+        // A bident waiting for an operand: both parts, bare as a result.
+        std::string r = joinWords(valueRep(m.u, true), valueRep(m.v, true));
+        return asOperand ? "(" + r + ")" : r;
     }
     return {};
 }

@@ -78,7 +78,14 @@ std::vector<std::string> splitWords(std::string_view s)
                 while (i < n && (isNameChar(s[i]) || s[i] == '.')) ++i;
                 std::size_t j = i;
                 while (j < n && isSpace(s[j])) ++j;
-                if (j < n && j > i && startsNumber(s[j])) { i = j; continue; }
+                if (j < n && j > i && startsNumber(s[j])) {
+                    // A run with a trailing : is a verb such as 0: of its own.
+                    std::size_t k = j;
+                    while (k < n && (isNameChar(s[k]) || s[k] == '.')) ++k;
+                    if (k < n && s[k] == ':') break;
+                    i = j;
+                    continue;
+                }
                 break;
             }
             // A trailing inflection makes it a primitive such as _1: or 0:.
