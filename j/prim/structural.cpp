@@ -73,6 +73,8 @@ void copyAtoms(const T* s, T* d, const Dims& counts, bool repeatOne)
 // x # y — copy: item i of y repeated x[i] times (an atom x repeats every item)
 Noun copy(const Verb&, const Noun& x, const Noun& y)
 {
+    // Lists that do not agree are a length error before any domain error.
+    if (x->rank() && y->rank() && x->items() != y->items()) fail(ErrorCode::Length);
     Dims counts = integerList(x);
     for (I c : counts)
         if (c < 0) fail(ErrorCode::Domain);
