@@ -3,6 +3,9 @@
 // a complexity fit, so a cost that grows faster than linearly shows up as a
 // poor fit to O(N) rather than as a slow number.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSettings>
@@ -12,7 +15,9 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/get_sentence.h"
 #include "engine/mdulQuenlo.h"
+#include "window/EngineWorker.h"
 #include "window/frmQuenlo.h"
 
 using engine::JValue;
@@ -141,6 +146,115 @@ void BM_GetTableBuiltinEngine(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_GetTableBuiltinEngine)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The cost of the engine's own thread: one Do and one Get of our engine
+// called directly, against the same calls posted to the window's engine
+// thread with the result handed back to the event loop.
+constexpr const char* kSmallDo = "x=. 1";
+constexpr const char* kSmallGet = "i. 3";
+
+void getDirect(engine::JEngine& e)
+{
+    e.Do(engine::getSentence(QString::fromLatin1(kSmallGet)));
+    JValue value;
+    e.GetB(engine::getName(), value);
+    engine::StringHolder holder;
+    mdulQuenlo::ShowValue(value, holder);
+    benchmark::DoNotOptimize(holder.text().size());
+}
+
+void BM_CallDirect(benchmark::State& state)
+{
+    std::unique_ptr<engine::JEngine> e = engine::makeBuiltinEngine();
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            benchmark::DoNotOptimize(e->Do(QString::fromLatin1(kSmallDo)));
+        else
+            getDirect(*e);
+    }
+    state.SetLabel(state.range(0) == 0 ? "Do" : "Get");
+}
+BENCHMARK(BM_CallDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_CallOnEngineThread(benchmark::State& state)
+{
+    std::unique_ptr<engine::JEngine> e = engine::makeBuiltinEngine();
+    window::EngineWorker worker;
+    QObject receiver;
+    for (auto _ : state) {
+        bool done = false;
+        worker.post(
+            [&] {
+                if (state.range(0) == 0)
+                    benchmark::DoNotOptimize(e->Do(QString::fromLatin1(kSmallDo)));
+                else
+                    getDirect(*e);
+            },
+            &receiver, [&] { done = true; });
+        while (!done)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.SetLabel(state.range(0) == 0 ? "Do" : "Get");
+}
+BENCHMARK(BM_CallOnEngineThread)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The process's peak memory since the last reset, in MB.
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A Get of a huge value through the window with our engine, until its entry
+// is in. Counters: the longest time the window's thread went without
+// handling its events (how long it did not take keys), the peak memory
+// during the Get, and the memory left after Clear-J.
+void BM_GetHugeList(benchmark::State& state)
+{
+    Console console(&engine::makeBuiltinEngine);
+    const QString sentence = QStringLiteral("i. %1").arg(state.range(0));
+    double longestStall = 0, peak = 0, afterClear = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        console.clear();
+        console.form().GetText->setText(sentence);
+        resetPeak();
+        QElapsedTimer tick;
+        tick.start();
+        QTimer heartbeat;
+        heartbeat.setInterval(5);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, double(tick.elapsed()));
+            tick.restart();
+        });
+        heartbeat.start();
+        state.ResumeTiming();
+        console.enter(console.form().GetText);
+        state.PauseTiming();
+        heartbeat.stop();
+        peak = peakMegabytes();
+        console.clear();
+        QFile status(QStringLiteral("/proc/self/statm"));
+        status.open(QIODevice::ReadOnly);
+        afterClear = status.readAll().split(' ').value(1).toDouble() * 4096 / (1024.0 * 1024.0);
+        state.ResumeTiming();
+    }
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["peak_MB"] = peak;
+    state.counters["after_ClearJ_MB"] = afterClear;
+}
+BENCHMARK(BM_GetHugeList)->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_DoEntries(benchmark::State& state)
 {

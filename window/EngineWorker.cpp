@@ -1,6 +1,5 @@
 #include "window/EngineWorker.h"
 
-#include <QPointer>
 #include <QThread>
 #include <exception>
 
@@ -48,11 +47,20 @@ void EngineWorker::loop()
             m_job = nullptr;
         }
         job();
+        QObject* context = nullptr;
+        std::function<void()> done;
         {
             std::lock_guard lock(m_mutex);
+            context = m_context;
+            done = std::move(m_done);
+            m_context = nullptr;
+            m_done = nullptr;
             m_running = false;
         }
         m_idle.notify_all();
+        // Handed over once the worker is free, so that done may post again.
+        if (context && done)
+            QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
     }
 }
 
@@ -62,12 +70,9 @@ bool EngineWorker::post(std::function<void()> job, QObject* context, std::functi
         std::lock_guard lock(m_mutex);
         if (m_running || m_quit) return false;
         m_running = true;
-        QPointer<QObject> target(context);
-        m_job = [job = std::move(job), target, done = std::move(done)]() mutable {
-            job();
-            if (target)
-                QMetaObject::invokeMethod(target.data(), std::move(done), Qt::QueuedConnection);
-        };
+        m_job = std::move(job);
+        m_context = context;
+        m_done = std::move(done);
     }
     m_wake.notify_all();
     return true;

@@ -22,11 +22,12 @@ public:
 
     // Runs job on the worker and waits for it; what it throws is thrown here.
     void runAndWait(const std::function<void()>& job);
-    // Runs job on the worker; then done runs on context's thread, unless
-    // context is gone by then. False (and nothing runs) while a job runs.
+    // Runs job on the worker; then done runs on context's thread (context
+    // must outlive the job; a done still queued when it goes is dropped).
+    // False (and nothing runs) while a job runs.
     bool post(std::function<void()> job, QObject* context, std::function<void()> done);
 
-    // True from post until the job's done has been handed to context's thread.
+    // True while a job is queued or runs.
     bool busy() const;
     // Waits up to ms milliseconds for the running job to end; true when none runs.
     bool waitIdle(int ms);
@@ -40,6 +41,8 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::function<void()> m_job;
+    QObject* m_context = nullptr;      // where the job's done runs
+    std::function<void()> m_done;
     bool m_running = false;   // a job is queued or running
     bool m_quit = false;
     QThread* m_thread = nullptr;

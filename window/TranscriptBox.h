@@ -21,7 +21,7 @@ public:
     QString text() const;
 
     // Lines longer than this are held in pieces of about this many characters.
-    static constexpr qsizetype kPieceLength = 4096;
+    static constexpr qsizetype kPieceLength = 16384;
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
