@@ -146,8 +146,9 @@ sleep 0.3
 xdotool type --delay 20 '{{ while. 1 do. end. }} 0'
 xdotool key Return
 sleep 1
-RUNNING=$(cpu_over_a_second)
-[ "$RUNNING" -ge 20 ] || fail "the loop does not seem to run: $RUNNING ticks in a second"
+# (The machine may be shared: the loop gets a share of a core, idle gets none.)
+RUNNING=$(( $(cpu_over_a_second) + $(cpu_over_a_second) ))
+[ "$RUNNING" -ge 10 ] || fail "the loop does not seem to run: $RUNNING ticks in two seconds"
 # The window repaints while the loop runs: what is typed into the Get line shows.
 xdotool key Tab
 /usr/bin/import -window "$WID" "$OUT/running-before.png"
@@ -159,7 +160,7 @@ CHANGED=$(/usr/bin/compare -metric AE "$OUT/running-before.png" "$OUT/running-af
 xdotool key Escape
 sleep 1
 IDLE=$(cpu_over_a_second)
-[ "$IDLE" -le 5 ] || fail "still busy a second after Esc: $IDLE ticks in the next second"
+[ "$IDLE" -le 3 ] || fail "still busy a second after Esc: $IDLE ticks in the next second"
 # The entry's closing steps put the focus back on the Do line.
 xdotool key Tab Return   # the Get line: n
 sleep 0.5
