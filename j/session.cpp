@@ -73,6 +73,7 @@ RunResult Session::run(std::string_view sentence)
         Execution e = execute(tokens);
         selfStack.clear();
         result.output = std::move(m_written);
+        if (e.undefinedName && !e.assignment) fail(ErrorCode::Value);
         if (e.value && !e.assignment) {
             for (const std::string& line : displayLines(e.value, settings)) {
                 result.output += line;
@@ -107,11 +108,12 @@ void Session::write(std::string_view text)
 
 int Session::get(std::string_view name, Noun& value)
 {
+    // As J's engine library answers: 3 for a name with no noun value (a
+    // verb, or no value at all), 4 for a word that is no name.
     if (!isName(name)) return int(ErrorCode::IllFormedName);
-    Value v = lookup(std::string(name));
-    if (!v) return int(ErrorCode::Value);
-    if (!v.isNoun()) return int(ErrorCode::Domain);
-    value = v.noun();
+    const Value* v = find(std::string(name));
+    if (!v || !v->isNoun()) return int(ErrorCode::Domain);
+    value = v->noun();
     return 0;
 }
 

@@ -36,7 +36,8 @@ public:
     // Run one sentence as typed: the display of its result unless it was an
     // assignment, or on error a line "|" + J's message.
     RunResult run(std::string_view sentence);
-    // The value of a noun; 0, 21 for no value, 3 for a name that is not a noun.
+    // The value of a noun: 0, or 3 for a name with no noun value (a verb, or
+    // no value at all), 4 for a word that is no name.
     int get(std::string_view name, Noun& value);
     // Erase every name and reset the settings.
     void clear();

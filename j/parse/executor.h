@@ -86,7 +86,9 @@ public:
         return m_hasOther ? std::move(m_other) : Value();
     }
 
-    const Token* token = nullptr;   // copulas, names to assign, and undefined names
+    // The word, for a copula, a name about to be assigned, and an undefined
+    // name (whose item is a verb that says so).
+    const Token* token = nullptr;
 
 private:
     void hold(Value&& v)
@@ -316,17 +318,21 @@ public:
             return {};
         }
         if (!(bit(m_stack.classAt(last)) & kCAVN)) fail(ErrorCode::Syntax);
+        m_undefinedName = m_stack.at(last).token != nullptr;
         return m_stack.at(last).take();
     }
 
     // The last rule applied was an assignment.
     bool assigned() const { return m_assigned; }
+    // The value is an undefined name standing alone (see Execution).
+    bool undefinedNameAlone() const { return m_undefinedName; }
 
 private:
     std::span<const Token> m_tokens;
     Names& m_names;
     Stack m_stack;
     bool m_assigned = false;
+    bool m_undefinedName = false;
 
     // Apply a rule to its items a[0], a[1], ... (in sentence order); the
     // stack then keeps its one result in their place.
@@ -399,7 +405,10 @@ private:
             return;
         }
         const Value* v = m_names.lookup(t);
-        if (!v || !*v) fail(ErrorCode::Value);
+        if (!v || !*v) {
+            m_stack.push(kVerb, undefinedName(t.text)).token = &t;
+            return;
+        }
         m_stack.push(classOf(v->kind()), *v);
     }
 };

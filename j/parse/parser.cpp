@@ -84,7 +84,37 @@ Execution execute(std::span<const Token> tokens)
     SessionNames names{Session::current()};
     parse::Executor<SessionNames> executor(tokens, names);
     Value v = executor.run();
-    return {std::move(v), executor.assigned()};
+    return {std::move(v), executor.assigned(), executor.undefinedNameAlone()};
+}
+
+namespace {
+
+// The verb a name has when it is applied, held while it runs: the verb
+// may assign the name again.
+VerbP namedVerb(const Verb& self)
+{
+    Session& s = Session::current();
+    s.checkStack();   // a name may come back to itself: zz =: zz
+    const Value* v = s.find(self.spelling);
+    if (!v || !*v) fail(ErrorCode::Value);
+    if (!v->isVerb()) fail(ErrorCode::Domain);
+    return v->verb();
+}
+
+Noun namedMonad(const Verb& self, const Noun& y) { return applyMonad(*namedVerb(self), y); }
+
+Noun namedDyad(const Verb& self, const Noun& x, const Noun& y) { return applyDyad(*namedVerb(self), x, y); }
+
+}  // namespace
+
+Value undefinedName(const std::string& name)
+{
+    Verb v;
+    v.monad = namedMonad;
+    v.dyad = namedDyad;
+    v.spelling = name;
+    v.form = Verb::Form::Named;
+    return Value(makeVerb(std::move(v)));
 }
 
 }  // namespace j

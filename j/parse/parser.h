@@ -2,7 +2,7 @@
 // $: names while it runs. The executor itself is in executor.h.
 #pragma once
 #include <span>
-#include <string_view>
+#include <string>
 
 #include "j/parse/words.h"
 #include "j/session.h"
@@ -12,14 +12,22 @@ namespace j {
 struct Execution {
     Value value;              // empty for an empty sentence
     bool assignment = false;  // the last rule applied was an assignment
+    // The value is an undefined name standing alone (zz or (zz)): a value
+    // error where the session would display it.
+    bool undefinedName = false;
 };
+
+// An undefined name in a sentence is a verb, as in J: applied, it applies
+// whatever verb the name has then, and fails with value error while the
+// name has no value (domain error for a value that is not a verb).
+Value undefinedName(const std::string& name);
 
 // The one place that says what $: names: while a sentence applies a verb
 // (or an explicit definition runs), $: is that verb, unless it is $: itself.
 class SelfScope {
 public:
     SelfScope(Session& session, const Verb& v)
-        : m_session(session), m_pushed(!(v.form == Verb::Form::Primitive && std::string_view(v.spelling) == "$:"))
+        : m_session(session), m_pushed(v.id != Prim::Self)
     {
         if (m_pushed) m_session.selfStack.push_back(&v);
     }

@@ -109,7 +109,7 @@ void BuiltinEngineTest::clearErasesNamesAndSettings()
     QCOMPARE(e->Do("v =: +/"), 0);
     QCOMPARE(e->GetB("v", v), 3);       // not a noun
     e->Clear();
-    QCOMPARE(e->GetB("a", v), 21);      // no value any more
+    QCOMPARE(e->GetB("a", v), 3);       // no value any more: 3, as J's engine library answers
     QCOMPARE(e->Do("b =: 1 % 3"), 0);
     QCOMPARE(e->GetB("b", v), 0);
     QCOMPARE(v.toText(), QString("0.333333"));
