@@ -11,6 +11,8 @@ namespace {
 
 using I = std::int64_t;
 
+// GMP is linked statically (j/CMakeLists.txt), so these apply to the
+// interpreter's GMP alone, not to a GMP that other libraries load.
 // GMP allocates through these, so that a huge exact result is J's out of
 // memory error and the user's interrupt stops a long computation at its next
 // allocation, instead of GMP aborting the process. The error is thrown from

@@ -340,6 +340,12 @@ Noun exactPower(const Noun& x, const Noun& y)
     e = toType(e, Type::Extended);
     bool negative = false;
     for (I i = 0; i < e->count(); ++i) negative |= e->data<Noun>()[i] && e->data<Noun>()[i]->data<I>()[0] < 0;
+    // Fast path: integer powers of extended integers, without rationals.
+    if (tx <= Type::Extended && !negative)
+        return zDyad(x, e, [](mpz_ptr r, mpz_srcptr p, mpz_srcptr k) {
+            if (!mpz_fits_slong_p(k) && mpz_cmpabs_ui(p, 1) > 0) fail(ErrorCode::OutOfMemory);
+            powerZ(r, p, mpz_fits_slong_p(k) ? mpz_get_si(k) : mpz_odd_p(k) ? 1 : 2);
+        });
     Noun b = asNumeric(x, Type::Rational);
     Noun r = atomicDyad<Type::Rational, Noun, Noun>(b, e, rationalPower);
     // An extended base to exponents of no sign stays extended (2x ^ 2);
