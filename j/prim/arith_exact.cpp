@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "j/interrupt.h"
 #include "j/noun/exact.h"
 #include "j/prim/atomic.h"
 #include "j/prim/table.h"
@@ -519,6 +520,46 @@ Noun exactAntibase2(const Noun& y)
         Noun digits = exactAntibase(twos, atomAt(q, i));
         copyElements(t, r->data<Noun>() + i * I(bits), digits->raw(), I(bits));
     }
+    return r;
+}
+
+Noun exactFold(const Noun& y, bool product)
+{
+    Type t = y->type();
+    const Noun* d = y->data<Noun>();
+    I n = y->count();
+    Noun r = makeNoun(t, {});
+    if (t == Type::Extended) {
+        Mpz acc;
+        mpz_set(acc, ZView(d[0]).v);
+        for (I i = 1; i < n; ++i) {
+            if ((i & 0xfff) == 0) checkInterrupt();
+            ZView v(d[i]);
+            if (!product) {
+                mpz_add(acc, acc, v.v);
+                continue;
+            }
+            checkBits(bitsOf(acc) + bitsOf(v.v));
+            mpz_mul(acc, acc, v.v);
+        }
+        r->data<Noun>()[0] = extendedOf(acc);
+        return r;
+    }
+    for (I i = 0; i < n; ++i)
+        if (rationalInfinite(d[i])) return Noun();
+    Mpq acc;
+    mpq_set(acc, QView(d[0]).v);
+    for (I i = 1; i < n; ++i) {
+        if ((i & 0xfff) == 0) checkInterrupt();
+        QView v(d[i]);
+        if (!product) {
+            mpq_add(acc, acc, v.v);
+            continue;
+        }
+        checkBits(bitsOf(acc) + bitsOf(v.v));
+        mpq_mul(acc, acc, v.v);
+    }
+    r->data<Noun>()[0] = rationalOf(acc);
     return r;
 }
 

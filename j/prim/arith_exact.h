@@ -30,6 +30,10 @@ Noun exactBase(const Noun& x, const Noun& y);
 Noun exactAntibase(const Noun& x, const Noun& y);
 Noun exactAntibase2(const Noun& y);
 
+// +/ y and */ y for a list y of an exact type with at least one atom; a
+// null Noun for rationals holding an infinity (the general insert applies).
+Noun exactFold(const Noun& y, bool product);
+
 // Monads: y of exact type.
 enum class ExactMonad { Negate, Signum, Magnitude, Reciprocal, Increment, Decrement, Double, Square, Not, Halve,
                         Floor, Ceiling, Factorial };

@@ -1,5 +1,7 @@
 #include "j/prim/atomic.h"
 
+#include "j/prim/arith_exact.h"
+
 #include <vector>
 
 #include "j/prim/rank.h"
@@ -342,6 +344,9 @@ Noun insertFast(const Verb& u, const Noun& y)
         for (I i = 0; i < r->count(); ++i) std::memcpy(static_cast<char*>(r->raw()) + i * size, id->raw(), size);
         return r;
     }
+    // Fast path: sums and products of exact lists, accumulated in place.
+    if (isExact(y->type()) && y->rank() == 1 && (f == Fold::Plus || f == Fold::Times))
+        return exactFold(y, f == Fold::Times);
     if (!supported(f, y->type(), acc)) return Noun();
     return insertTyped(f, y, acc);
 }
