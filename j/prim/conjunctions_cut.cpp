@@ -217,8 +217,8 @@ Value cut(const Modifier& self, const Value& u, const Value& v)
 {
     verbOperand(u);
     if (!v.isNoun()) fail(ErrorCode::Nonce);
-    std::int64_t k = toInt(v.noun());
     if (v.noun()->rank() > 0) fail(ErrorCode::Rank);
+    std::int64_t k = toInt(v.noun());
     if (k < -3 || k > 3) fail(ErrorCode::Domain);
     int left = k == 0 || k == 3 || k == -3 ? 2 : 1;
     return Value(derivedVerb(self.spelling, u, v, cutMonad, cutDyad, {kInfinite, left, kInfinite}));
