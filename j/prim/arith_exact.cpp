@@ -355,28 +355,36 @@ Noun exactPower(const Noun& x, const Noun& y)
     return r;
 }
 
-Noun exactSquareRoot(const Noun& y)
+Noun exactRoot(const Noun& x, const Noun& y)
 {
-    Type t = numericTypeOf(y);
-    Noun q = asNumeric(y, Type::Rational);
-    const Noun* d = q->data<Noun>();
-    for (I i = 0; i < q->count(); ++i) {
-        if (!d[i]) continue;
-        if (rationalInfinite(d[i])) return Noun();
-        QView v(d[i]);
-        if (mpq_sgn(v.v) < 0 || !mpz_perfect_square_p(mpq_numref(v.v)) || !mpz_perfect_square_p(mpq_denref(v.v)))
-            return Noun();
+    Type t = numericTypeOf(y), tx = numericTypeOf(x);
+    if (!isExact(t) || tx > Type::Extended) return Noun();
+    // Whole positive orders of root only.
+    Noun xs = asNumeric(x, tx);
+    if (tx == Type::Extended) {
+        I v;
+        for (I i = 0; i < xs->count(); ++i)
+            if (!extendedFits(xs->data<Noun>()[i], v)) return Noun();
     }
-    Noun r = atomicMonad<Type::Rational, Noun>(q, [](const Noun& p) {
-        if (!p) return p;
+    Noun k = toType(xs, Type::Integer);
+    for (I i = 0; i < k->count(); ++i)
+        if (k->data<I>()[i] <= 0) return Noun();
+    Noun q = asNumeric(y, Type::Rational);
+    bool exact = true;
+    Noun r = atomicDyad<Type::Rational, I, Noun>(k, q, [&exact](I n, const Noun& p) {
+        if (!p || !exact) return p;
+        if (rationalInfinite(p)) return exact = false, p;
         QView v(p);
         Mpq r;
-        mpz_sqrt(mpq_numref(r.v), mpq_numref(v.v));
-        mpz_sqrt(mpq_denref(r.v), mpq_denref(v.v));
-        return rationalOf(r);
+        if (mpq_sgn(v.v) < 0) return exact = false, p;
+        exact &= mpz_root(mpq_numref(r.v), mpq_numref(v.v), static_cast<unsigned long>(n)) != 0;
+        exact &= mpz_root(mpq_denref(r.v), mpq_denref(v.v), static_cast<unsigned long>(n)) != 0;
+        return exact ? rationalOf(r) : p;
     });
-    return toType(r, t);
+    return exact ? toType(r, t) : Noun();
 }
+
+Noun exactSquareRoot(const Noun& y) { return exactRoot(atomI(2), y); }
 
 namespace {
 

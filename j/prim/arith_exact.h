@@ -40,5 +40,7 @@ enum class ExactMonad { Negate, Signum, Magnitude, Reciprocal, Increment, Decrem
 Noun exactMonad(ExactMonad op, const Noun& y);
 // %: y exactly when each atom is a perfect square; a null Noun otherwise.
 Noun exactSquareRoot(const Noun& y);
+// x %: y exactly when y is exact, x whole and positive, and each root exact.
+Noun exactRoot(const Noun& x, const Noun& y);
 
 }  // namespace j

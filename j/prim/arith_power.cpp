@@ -172,6 +172,10 @@ Noun squareRoot(const Verb&, const Noun& y)
 // x %: y — root: y ^ % x
 Noun root(const Verb&, const Noun& x, const Noun& y)
 {
+    // Roots of extended integers stay exact where they are whole (J keeps
+    // the dyad's roots of rationals as floats).
+    if (numericTypeOf(y) == Type::Extended)
+        if (Noun r = exactRoot(x, y)) return r;
     Noun e = asNumeric(x, floatingType(x));
     if (e->type() == Type::Floating) e = atomicMonad<Type::Floating, D>(e, [](D d) { return divideF(1, d); });
     else e = atomicMonad<Type::Complex, Complex>(e, [](Complex z) { return divideZ(1.0, z); });

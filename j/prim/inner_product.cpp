@@ -181,7 +181,7 @@ Noun plusTimes(const Noun& x, const Noun& y)
 {
     if (x->rank() == 0 || y->rank() == 0 || !isNumeric(x->type()) || !isNumeric(y->type())) return Noun();
     Type t = std::max(std::max(x->type(), y->type()), Type::Integer);
-    if (t == Type::Complex) return Noun();
+    if (t == Type::Complex || isExact(t)) return Noun();
     I n = y->dim(0);
     if (x->dim(x->rank() - 1) != n) fail(ErrorCode::Length);
     std::vector<I> shape(x->shape().begin(), x->shape().end() - 1);
@@ -257,7 +257,7 @@ Noun dotMonad(const Verb& self, const Noun& y0)
     }
     I n = y->dim(0), m = y->dim(1);
     if (isInsertOf(self.u, "-") && isPrimitive(self.v, "*") && n == m && n > 0 && isNumeric(y->type()) &&
-        y->type() != Type::Complex)
+        y->type() != Type::Complex && !isExact(y->type()))
         return determinantOf(y);
     Session::current().checkStack();
     if (m == 0) {
