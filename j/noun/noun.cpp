@@ -68,20 +68,37 @@ std::int64_t shapeCount(ShapeView shape)
 
 namespace {
 
-// Atoms and short lists come and go at every step of a loop: their blocks
-// are kept on a per-thread free list instead of going back to malloc.
+// Atoms and short lists come and go at every step of a loop and every cell
+// of a verb applied under rank. Their blocks are carved from slabs and kept on
+// a per-thread free list: taking and giving one back is a pointer swap. Slabs
+// are never returned to the system, so a block may be released on another
+// thread than the one that took it. Under AddressSanitizer every block comes
+// from malloc, so that use after release is still caught.
 constexpr std::size_t kSmallBlock = 128;
-constexpr std::size_t kPoolLimit = 4096;
+constexpr std::size_t kSlabBlocks = 2048;   // 256 KB a slab
 
-std::vector<void*>& smallPool()
+struct FreeBlock {
+    FreeBlock* next;
+};
+thread_local FreeBlock* t_freeBlocks = nullptr;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+// A new slab's blocks onto the free list; false when memory is exhausted.
+bool refillSmall()
 {
-    // Never destroyed: nouns may still be released while the program exits.
-    thread_local std::vector<void*>* pool = [] {
-        auto* v = new std::vector<void*>;
-        v->reserve(kPoolLimit);
-        return v;
-    }();
-    return *pool;
+    char* slab = static_cast<char*>(std::malloc(kSmallBlock * kSlabBlocks));
+    if (!slab) return false;
+    for (std::size_t i = kSlabBlocks; i-- > 0;) {
+        auto* b = reinterpret_cast<FreeBlock*>(slab + i * kSmallBlock);
+        b->next = t_freeBlocks;
+        t_freeBlocks = b;
+    }
+    return true;
 }
 
 // Big arrays are asked for in huge pages where the system allows it, so that
@@ -90,15 +107,12 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 void* allocate(std::size_t bytes, bool& small)
 {
-    small = bytes <= kSmallBlock;
+    small = kPooled && bytes <= kSmallBlock;
     if (small) {
-        std::vector<void*>& pool = smallPool();
-        if (!pool.empty()) {
-            void* p = pool.back();
-            pool.pop_back();
-            return p;
-        }
-        return std::malloc(kSmallBlock);
+        if (!t_freeBlocks && !refillSmall()) return nullptr;
+        FreeBlock* b = t_freeBlocks;
+        t_freeBlocks = b->next;
+        return b;
     }
     if (bytes >= 2 * kHugePage) {
         std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -112,11 +126,10 @@ void* allocate(std::size_t bytes, bool& small)
 void release(void* p, bool small)
 {
     if (small) {
-        std::vector<void*>& pool = smallPool();
-        if (pool.size() < kPoolLimit) {
-            pool.push_back(p);   // within the reserved capacity: cannot throw
-            return;
-        }
+        auto* b = static_cast<FreeBlock*>(p);
+        b->next = t_freeBlocks;
+        t_freeBlocks = b;
+        return;
     }
     std::free(p);
 }

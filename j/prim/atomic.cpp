@@ -1,9 +1,9 @@
 #include "j/prim/atomic.h"
 
-#include "j/prim/arith_exact.h"
-
+#include <limits>
 #include <vector>
 
+#include "j/prim/arith_exact.h"
 #include "j/prim/rank.h"
 
 namespace j {
@@ -124,6 +124,18 @@ std::vector<I> itemShape(const Noun& y)
 template <class X, class A, class Op>
 bool foldItems(const X* y, I n, I c, A* acc, Op op)
 {
+    if (c == 1) {
+        // A list to one atom: the running value stays in a register.
+        A a = A(y[n - 1]);
+        for (I i = n - 2; i >= 0; --i) {
+            if ((i & 0xffff) == 0) checkInterrupt();
+            A next;
+            if (!op(A(y[i]), a, &next)) return false;
+            a = next;
+        }
+        *acc = a;
+        return true;
+    }
     for (I j = 0; j < c; ++j) acc[j] = A(y[(n - 1) * c + j]);
     for (I i = n - 2; i >= 0; --i) {
         if ((i & 0xffff) == 0) checkInterrupt();
@@ -133,6 +145,29 @@ bool foldItems(const X* y, I n, I c, A* acc, Op op)
         if (!ok) return false;
     }
     return true;
+}
+
+// Fast path: the largest (smallest) atom of a list in four independent
+// chains. A NaN never wins a comparison, so it is passed over as J passes
+// over it; a float result equal to the starting value (every atom NaN, or
+// the largest float itself) is left to the general fold.
+template <bool Max, class T>
+bool extremum(const T* y, I n, T& out)
+{
+    constexpr T start = Max ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+    T m0 = start, m1 = start, m2 = start, m3 = start;
+    auto pick = [](T v, T m) { return Max ? (v > m ? v : m) : (v < m ? v : m); };
+    I i = 0;
+    for (; i + 4 <= n; i += 4) {
+        m0 = pick(y[i], m0);
+        m1 = pick(y[i + 1], m1);
+        m2 = pick(y[i + 2], m2);
+        m3 = pick(y[i + 3], m3);
+        if ((i & 0xfffff) == 0) checkInterrupt();
+    }
+    for (; i < n; ++i) m0 = pick(y[i], m0);
+    out = pick(pick(m0, m1), pick(m2, m3));
+    return !std::is_same_v<T, D> || out != start;
 }
 
 // Fast path: a float list sum in four independent chains.
@@ -217,6 +252,10 @@ Noun insertAs(Fold f, const Noun& y)
         } else if constexpr (std::is_same_v<A, I> && std::is_same_v<X, I>) {
             return sumIntegers(d, n, acc[0]) ? r : Noun();
         }
+    }
+    if constexpr (std::is_same_v<A, X> && (std::is_same_v<A, I> || std::is_same_v<A, D>)) {
+        if (y->rank() == 1 && f == Fold::Max && extremum<true>(d, n, acc[0])) return r;
+        if (y->rank() == 1 && f == Fold::Min && extremum<false>(d, n, acc[0])) return r;
     }
     bool ok = true;
     switch (f) {

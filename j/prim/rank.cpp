@@ -126,6 +126,42 @@ Noun assemble(ShapeView frame, std::vector<Noun>& results)
     return out;
 }
 
+void CellResults::add(Noun r)
+{
+    if (!m_mixed.empty()) {
+        m_mixed.push_back(std::move(r));
+        ++m_have;
+        return;
+    }
+    if (m_have == 0) {
+        std::vector<std::int64_t> shape(m_frame.begin(), m_frame.end());
+        shape.insert(shape.end(), r->shape().begin(), r->shape().end());
+        m_out = makeNoun(r->type(), shape);
+    }
+    const Array& first = *m_out;
+    int cellRank = first.rank() - int(m_frame.size());
+    std::int64_t c = r->count();
+    if (r->type() == first.type() && r->rank() == cellRank &&
+        std::equal(r->shape().begin(), r->shape().end(), first.shape().begin() + m_frame.size())) {
+        copyElements(r->type(), static_cast<char*>(m_out->raw()) + std::size_t(m_have * c) * elementSize(r->type()),
+                     r->raw(), c);
+        ++m_have;
+        return;
+    }
+    // Shapes or types differ: keep every result as a noun of its own.
+    m_mixed.reserve(std::size_t(m_cells));
+    for (std::int64_t i = 0; i < m_have; ++i) m_mixed.push_back(cellAt(m_out, cellRank, i));
+    m_out = Noun();
+    m_mixed.push_back(std::move(r));
+    ++m_have;
+}
+
+Noun CellResults::finish()
+{
+    if (m_mixed.empty()) return std::move(m_out);
+    return assemble(m_frame, m_mixed);
+}
+
 namespace {
 
 // With an empty frame the verb never runs on real data; J runs it once on a
@@ -163,13 +199,12 @@ Noun monadCells(const Noun& y, int r, const MonadFn& fn)
     ShapeView frame = y->shape().subspan(0, std::size_t(y->rank() - r));
     std::int64_t n = shapeCount(frame);
     if (n == 0) return emptyFrameResult(frame, [&] { return fn(fillCell(y, r)); });
-    std::vector<Noun> results;
-    results.reserve(std::size_t(n));
+    CellResults results(frame, n);
     for (std::int64_t i = 0; i < n; ++i) {
         checkInterrupt();
-        results.push_back(fn(cellAt(y, r, i)));
+        results.add(fn(cellAt(y, r, i)));
     }
-    return assemble(frame, results);
+    return results.finish();
 }
 
 Noun dyadCells(const Noun& x, const Noun& y, int lr, int rr, const DyadFn& fn)
@@ -187,8 +222,7 @@ Noun dyadCells(const Noun& x, const Noun& y, int lr, int rr, const DyadFn& fn)
     std::int64_t nx = shapeCount(x->shape().subspan(0, std::size_t(xf)));
     std::int64_t ny = shapeCount(y->shape().subspan(0, std::size_t(yf)));
     if (n == 0) return emptyFrameResult(frame, [&] { return fn(fillCell(x, lr), fillCell(y, rr)); });
-    std::vector<Noun> results;
-    results.reserve(std::size_t(n));
+    CellResults results(frame, n);
     std::int64_t kx = n / nx, ky = n / ny;
     Noun cx, cy;
     for (std::int64_t i = 0; i < n; ++i) {
@@ -196,9 +230,9 @@ Noun dyadCells(const Noun& x, const Noun& y, int lr, int rr, const DyadFn& fn)
         // The shorter frame's cell repeats over the longer frame's extra axes.
         if (i % kx == 0) cx = xf ? cellAt(x, lr, i / kx) : x;
         if (i % ky == 0) cy = yf ? cellAt(y, rr, i / ky) : y;
-        results.push_back(fn(cx, cy));
+        results.add(fn(cx, cy));
     }
-    return assemble(frame, results);
+    return results.finish();
 }
 
 namespace {

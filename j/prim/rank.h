@@ -30,6 +30,24 @@ Noun dyadCells(const Noun& x, const Noun& y, int lr, int rr, const DyadFn& fn);
 // largest cell shape, types promoted to a common type.
 Noun assemble(ShapeView frame, std::vector<Noun>& results);
 
+// Gathers the results of a frame's cells, in order, into their array. While
+// every result has the first one's type and shape it is copied straight into
+// the frame's array (and can be released at once); the first result that
+// differs hands all of them to assemble, which pads with fill.
+class CellResults {
+public:
+    CellResults(ShapeView frame, std::int64_t cells) : m_frame(frame), m_cells(cells) {}
+    void add(Noun r);
+    Noun finish();
+
+private:
+    ShapeView m_frame;
+    std::int64_t m_cells;
+    std::int64_t m_have = 0;
+    Noun m_out;                  // while uniform: the frame's array
+    std::vector<Noun> m_mixed;   // once not: every result
+};
+
 // The common type for results to be joined (domain error if none).
 Type commonType(Type a, Type b);
 // An array of type t holding the values of n padded/positioned into shape
