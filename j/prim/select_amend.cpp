@@ -37,10 +37,11 @@ void scatterAll(Type t, const Noun& x, Noun& r, const std::vector<Selection>& se
     I k = 0, xc = x->count();
     for (const Selection& s : sels) {
         checkInterrupt();
+        if (holdsNouns(t)) {
+            scatter(x->data<Noun>(), xc, r->data<Noun>(), s, k);
+            continue;
+        }
         switch (t) {
-        case Type::Boxed:
-        case Type::Extended:
-        case Type::Rational: scatter(x->data<Noun>(), xc, r->data<Noun>(), s, k); break;
         case Type::Complex: scatter(x->data<Complex>(), xc, r->data<Complex>(), s, k); break;
         case Type::Integer:
         case Type::Floating: scatter(x->data<I>(), xc, r->data<I>(), s, k); break;

@@ -482,7 +482,8 @@ Noun sortList(const Noun& y, Direction d)
 Noun sortBy(const Noun& x, const Noun& y, Direction d)
 {
     if (x->items() != y->items()) fail(ErrorCode::Length);
-    bool simple = y->type() != Type::Complex && !holdsNouns(y->type());
+    // sortList orders integers, floats and one-byte atoms by value.
+    bool simple = y->type() == Type::Integer || y->type() == Type::Floating || elementSize(y->type()) == 1;
     if (x.get() == y.get() && y->rank() == 1 && simple && y->count() > 1) return sortList(y, d);
     Items it = itemsOf(y);
     std::vector<std::int64_t> perm(static_cast<std::size_t>(it.count));
