@@ -25,9 +25,13 @@ struct CurrentScope {
 Session::Session() = default;
 Session::~Session() = default;
 
+// The one way into the running session for code far from the parser: a
+// primitive's signature is (verb, nouns) and foreigns, $:, named verbs and
+// the display's stack guard need the session behind them. It is thread-local
+// because each engine runs its sentences on a thread of its own; run() sets
+// it (and restores the outer one) for the length of the call.
 Session& Session::current()
 {
-    // Interpreter code runs only inside run()/get(), which set this.
     return *t_current;
 }
 

@@ -26,6 +26,11 @@ struct RunResult {
     std::string output;       // the display, each line ended by \n
 };
 
+// Code that recurses into boxes calls this at each level: deep nesting
+// becomes J's stack error instead of overflowing the C++ stack (a no-op
+// outside any session's run).
+void checkNesting();
+
 class Session {
 public:
     Session();

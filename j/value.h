@@ -31,6 +31,9 @@ public:
     explicit operator bool() const { return m_kind != Kind::None; }
 
     const Noun& noun() const { return m_noun; }
+    // The noun itself, for an in-place update through Noun::mut(); null
+    // for a value that is no noun.
+    Noun* mutableNoun() { return isNoun() ? &m_noun : nullptr; }
     const VerbP& verb() const { return m_verb; }
     const ModifierP& modifier() const { return m_mod; }
 

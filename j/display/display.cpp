@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "j/interrupt.h"
+#include "j/session.h"
 
 namespace j {
 

@@ -5,6 +5,7 @@
 
 #include "j/display/display.h"
 #include "j/noun/exact.h"
+#include "j/session.h"
 
 namespace j {
 

@@ -70,15 +70,15 @@ bool caseMatches(const Noun& selected, const Value& t)
 // does not allocate a fresh atom for each step.
 void setItem(Value& slot, const Noun& items, std::int64_t i)
 {
-    if (slot.isNoun()) {
-        const Noun& old = slot.noun();
+    if (Noun* old = slot.mutableNoun()) {
         int r = items->rank() - 1;
-        if (old.unique() && old->type() == items->type() && old->rank() == std::max(r, 0) && !holdsNouns(items->type())) {
+        if (old->unique() && (*old)->type() == items->type() && (*old)->rank() == std::max(r, 0) &&
+            !holdsNouns(items->type())) {
             bool same = true;
-            for (int a = 0; a < r; ++a) same = same && old->dim(a) == items->dim(a + 1);
+            for (int a = 0; a < r; ++a) same = same && (*old)->dim(a) == items->dim(a + 1);
             if (same) {
-                std::size_t size = std::size_t(old->count()) * elementSize(items->type());
-                std::memcpy(old->raw(), static_cast<const char*>(items->raw()) + size * std::size_t(i), size);
+                std::size_t size = std::size_t((*old)->count()) * elementSize(items->type());
+                std::memcpy(old->mut()->raw(), static_cast<const char*>(items->raw()) + size * std::size_t(i), size);
                 return;
             }
         }
@@ -88,10 +88,9 @@ void setItem(Value& slot, const Noun& items, std::int64_t i)
 
 void setIndex(Value& slot, std::int64_t i)
 {
-    if (slot.isNoun()) {
-        const Noun& old = slot.noun();
-        if (old.unique() && old->type() == Type::Integer && old->rank() == 0) {
-            old->data<std::int64_t>()[0] = i;
+    if (Noun* old = slot.mutableNoun()) {
+        if (old->unique() && (*old)->type() == Type::Integer && (*old)->rank() == 0) {
+            old->mut()->data<std::int64_t>()[0] = i;
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "j/interrupt.h"
 #include "j/noun/exact.h"
+#include "j/session.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

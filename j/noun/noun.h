@@ -1,6 +1,7 @@
 // Nouns: a typed, contiguous array with its shape, shared by reference count.
 // One allocation holds the header, the shape and the elements; atoms are rank 0.
 #pragma once
+#include <cassert>
 #include <complex>
 #include <cstdint>
 #include <cstring>
@@ -88,6 +89,13 @@ public:
     Array& operator*() const { return *m_p; }
     Array* get() const { return m_p; }
     bool unique() const { return m_p && m_p->m_refs == 1; }
+    // The way to change, in place, an array this Noun holds after it has
+    // been shared: only its sole holder may (check unique() first).
+    Array* mut()
+    {
+        assert(unique());
+        return m_p;
+    }
 
 private:
     friend Noun makeNoun(Type, ShapeView);
@@ -155,10 +163,6 @@ Noun fillAtom(Type t);
 void writeFill(Type t, void* dst, std::int64_t count);
 // Copy count elements of type t from src to dst (boxes copy their references).
 void copyElements(Type t, void* dst, const void* src, std::int64_t count);
-
-// Code that recurses into boxes calls this at each level: deep nesting
-// becomes J's stack error instead of overflowing the C++ stack.
-void checkNesting();
 
 // J's match: same shape and equal atoms (tolerant for floats).
 bool match(const Noun& x, const Noun& y);

@@ -7,8 +7,6 @@
 
 namespace j {
 
-std::atomic<bool> g_interrupt{false};
-
 VerbP makeVerb(Verb v) { return std::make_shared<const Verb>(std::move(v)); }
 
 Noun cellAt(const Noun& y, int r, std::int64_t i)
