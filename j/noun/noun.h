@@ -169,6 +169,14 @@ bool match(const Noun& x, const Noun& y);
 
 // J's comparison tolerance, 2^-44, used by = and friends.
 constexpr double kTolerance = 1.0 / 17592186044416.0;
+// The tolerance in force: kTolerance, or t while a verb u!.t runs.
+inline thread_local double t_tolerance = kTolerance;
+inline double tolerance() { return t_tolerance; }
+struct ToleranceScope {
+    double saved;
+    explicit ToleranceScope(double t) : saved(t_tolerance) { t_tolerance = t; }
+    ~ToleranceScope() { t_tolerance = saved; }
+};
 bool tolerantEqual(double a, double b);
 // Is d within tolerance of a whole number; sets w to that number.
 bool tolerantWhole(double d, double& w);

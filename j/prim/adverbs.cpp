@@ -98,6 +98,9 @@ namespace {
 // The identity element of a primitive dyad, for inserting it over no items.
 Noun identityOf(const Verb& u)
 {
+    // u&.v and u&.:v: the identity of u, carried back through v's obverse.
+    if (u.form == Verb::Form::Derived && (u.spelling == "&." || u.spelling == "&.:") && u.u.isVerb() && u.v.isVerb())
+        return applyMonad(*obverse(*u.v.verb()), identityOf(*u.u.verb()));
     if (u.form != Verb::Form::Primitive) fail(ErrorCode::Domain);
     static const std::unordered_map<std::string, double> ints = {
         {"+", 0}, {"-", 0}, {"|", 0}, {"*", 1}, {"%", 1}, {"^", 1}, {"!", 1}};

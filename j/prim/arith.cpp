@@ -223,10 +223,10 @@ Noun signum(const Verb&, const Noun& y)
     case Type::Rational: return exactMonad(ExactMonad::Signum, y);
     // Within the tolerance of 0 a number's sign is 0.
     case Type::Floating:
-        return atomicMonad<Type::Integer, D>(y, [](D d) { return std::fabs(d) < kTolerance ? I(0) : I(d > 0) - I(d < 0); });
+        return atomicMonad<Type::Integer, D>(y, [](D d) { return std::fabs(d) < tolerance() ? I(0) : I(d > 0) - I(d < 0); });
     default:
         return atomicMonad<Type::Complex, Complex>(y, [](Complex z) {
-            return std::abs(z) < kTolerance ? Complex(0) : z / std::abs(z);
+            return std::abs(z) < tolerance() ? Complex(0) : z / std::abs(z);
         });
     }
 }

@@ -148,7 +148,7 @@ inline bool floorToInt(D y, I& out)
     I i = I(y);
     if (D(i) > y) --i;
     D up = D(i + 1);
-    if (up - y <= kTolerance * std::max(std::fabs(y), std::fabs(up))) ++i;
+    if (up - y <= tolerance() * std::max(std::fabs(y), std::fabs(up))) ++i;
     out = i;
     return true;
 }

@@ -161,14 +161,14 @@ inline bool tolEq(double a, double b)
 {
     if (a == b) return true;
     if (std::isinf(a) || std::isinf(b)) return false;
-    return std::fabs(a - b) <= kTolerance * std::max(std::fabs(a), std::fabs(b));
+    return std::fabs(a - b) <= tolerance() * std::max(std::fabs(a), std::fabs(b));
 }
 inline bool tolEq(Complex a, Complex b)
 {
     if (a == b) return true;
     double m = std::max(std::abs(a), std::abs(b));
     if (std::isinf(m)) return false;
-    return std::abs(a - b) <= kTolerance * m;
+    return std::abs(a - b) <= tolerance() * m;
 }
 // Tolerant floor and ceiling: a value within tolerance of the next whole
 // number up (down) is taken as that number.

@@ -1,6 +1,6 @@
-// u!.t — fit: comparisons with a tolerance of t instead of 2^-44
-// (=!.0 is exact equality), and the fill of the verbs that pad. Other fits
-// are not built yet: nonce error.
+// u!.t — fit: comparisons and searches with a tolerance of t instead of
+// 2^-44 (=!.0 is exact equality), the fill of the verbs that pad, and the
+// stope x ^!.k y. A verb that takes no fit gives domain error, as in J.
 #include <cmath>
 #include <cstring>
 
@@ -128,28 +128,82 @@ Value withFill(const Value& u, const Value& fill)
     return Value(makeVerb(std::move(w)));
 }
 
+// Verbs that compare with the tolerance: u!.t runs u with t in force.
+bool isTolerantVerb(const std::string& s)
+{
+    static const char* const kTolerant[] = {"*", "|", "<.", ">.", "i.", "i:", "e.", "~.", "~:", "-.",
+                                            "#:", "E.", "+.", "*.", "x:", "p."};
+    for (const char* f : kTolerant)
+        if (s == f) return true;
+    return false;
+}
+
+// Verbs that take a fit and ignore it.
+bool ignoresFit(const std::string& s) { return s == "#" || s == ";"; }
+
+Noun tolerantMonad(const Verb& self, const Noun& y)
+{
+    ToleranceScope scope(toleranceOf(self));
+    return applyMonad(*self.u.verb(), y);
+}
+
+Noun tolerantDyad(const Verb& self, const Noun& x, const Noun& y)
+{
+    ToleranceScope scope(toleranceOf(self));
+    return applyDyad(*self.u.verb(), x, y);
+}
+
+Noun plainDyad(const Verb& self, const Noun& x, const Noun& y) { return applyDyad(*self.u.verb(), x, y); }
+
+// x ^!.k y — stope: x * (x+k) * (x+2k) ... , y factors (y a whole number >= 0).
+Noun stope(const Verb& self, const Noun& x, const Noun& y)
+{
+    const Noun& k = self.v.noun();
+    if (!isNumeric(x->type()) || !isNumeric(y->type())) fail(ErrorCode::Domain);
+    if (x->type() == Type::Complex || y->type() == Type::Complex || k->type() == Type::Complex) fail(ErrorCode::Domain);
+    double step = toFloat(k), w;
+    Noun a, b;
+    toCommonNumeric(x, y, Type::Floating, a, b);
+    Noun r = atomicDyad<Type::Floating, double, double>(a, b, [step, &w](double p, double n) -> double {
+        if (!tolerantWhole(n, w) || w < 0) fail(ErrorCode::Domain);
+        double z = 1;
+        for (double i = 0; i < w; ++i) z *= p + i * step;
+        return z;
+    });
+    return demoted(r);
+}
+
 }  // namespace
 
 Value fit(const Modifier& self, const Value& u, const Value& v)
 {
     const Verb& f = verbOperand(u);
     if (!v.isNoun()) fail(ErrorCode::Domain);
-    if (f.form == Verb::Form::Primitive && isFillVerb(f.spelling)) return withFill(u, v);
-    static const char* const kCompares[] = {"=", "~:", "<", "<:", ">", ">:", "-:"};
-    bool known = false;
-    for (const char* c : kCompares) known |= f.form == Verb::Form::Primitive && f.spelling == c;
-    if (!known) fail(ErrorCode::Nonce);
+    bool primitive = f.form == Verb::Form::Primitive;
+    if (primitive && isFillVerb(f.spelling)) return withFill(u, v);
     const Noun& n = v.noun();
+    if (primitive && ignoresFit(f.spelling)) return Value(derivedVerb(self.spelling, u, v, plainMonad, plainDyad, f.ranks));
+    if (primitive && f.spelling == "^") {
+        if (n->rank() != 0 || !isNumeric(n->type())) fail(ErrorCode::Domain);
+        return Value(derivedVerb(self.spelling, u, v, nullptr, stope, Ranks{0, 0, 0}));
+    }
+    static const char* const kCompares[] = {"=", "~:", "<", "<:", ">", ">:", "-:"};
+    bool compare = false;
+    for (const char* c : kCompares) compare |= primitive && f.spelling == c;
+    if (!compare && !(primitive && isTolerantVerb(f.spelling))) fail(ErrorCode::Domain);
     if (n->rank() != 0 || !isNumeric(n->type())) fail(ErrorCode::Domain);
     double t = toFloat(n);
     // Tolerances beyond 2^-34 would make unequal numbers compare equal.
-    if (!(t >= 0 && t <= std::ldexp(1.0, -34))) fail(ErrorCode::Domain);
-    bool match = f.spelling == "-:";
-    Ranks ranks = f.ranks;
-    VerbP d = derivedVerb(self.spelling, u, v, plainMonad, match ? matchDyad : compareDyad, ranks);
-    Verb& w = const_cast<Verb&>(*d);
-    w.data = std::make_shared<double>(t);
-    w.flags = match ? 0 : f.flags & kAtomicDyad;
+    if (!(t >= 0 && t <= std::ldexp(1.0, -34))) fail(ErrorCode::Limit);
+    VerbP d;
+    if (!compare || f.spelling == "~:") {
+        d = derivedVerb(self.spelling, u, v, tolerantMonad, tolerantDyad, f.ranks);
+    } else {
+        bool match = f.spelling == "-:";
+        d = derivedVerb(self.spelling, u, v, plainMonad, match ? matchDyad : compareDyad, f.ranks);
+        const_cast<Verb&>(*d).flags = match ? 0 : f.flags & kAtomicDyad;
+    }
+    const_cast<Verb&>(*d).data = std::make_shared<double>(t);
     return Value(d);
 }
 

@@ -73,9 +73,9 @@ VerbP rightBondInverse(std::string_view f, const Noun& n)
 {
     auto verb = [](std::string_view s) { return Value(primitive(s).verb()); };
     if (f == "+") return modify("&", verb("-"), Value(n));
-    if (f == "-") return modify("&", verb("+"), Value(n));
+    if (f == "-") return modify("&", Value(n), verb("+"));
     if (f == "*") return modify("&", verb("%"), Value(n));
-    if (f == "%") return modify("&", verb("*"), Value(n));
+    if (f == "%") return modify("&", Value(n), verb("*"));
     if (f == "^") return modify("&", verb("^"), Value(monadOf("%", n)));
     fail(ErrorCode::Domain);
 }
@@ -86,6 +86,7 @@ bool isPrimitive(const Value& v) { return v.isVerb() && v.verb()->form == Verb::
 
 VerbP obverse(const Verb& u)
 {
+    if (VerbP rule = obverseByRule(u)) return rule;
     if (u.form == Verb::Form::Primitive) {
         Prim inverse = obverseOf(u.id);
         if (inverse == Prim::None) fail(ErrorCode::Domain);

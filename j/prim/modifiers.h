@@ -19,6 +19,8 @@ const Verb& verbOperand(const Value& operand);
 // The obverse of a verb (what u^:_1 applies), or domain error when the verb
 // has none we know.
 VerbP obverse(const Verb& u);
+// The obverses J writes as tacit verbs (obverse_rules.cpp); null when u has none of them.
+VerbP obverseByRule(const Verb& u);
 
 // A verb's gerund item: its atomic representation, boxed.
 Noun atomicRep(const Value& v);

@@ -211,15 +211,15 @@ bool elementsEqual(Type t, const char* a, const char* b)
 
 }  // namespace
 
-// x E. y — find: 1 where the pattern x starts in y (x of y's rank, or lower
-// rank with leading axes of length 1)
+// x E. y — find: 1 where the pattern x starts in y (x of y's rank, or an
+// atom in a list)
 Noun find(const Verb&, const Noun& x, const Noun& y)
 {
+    if (x->rank() != y->rank() && !(x->rank() == 0 && y->rank() == 1)) fail(ErrorCode::Rank);
     Noun r = makeNoun(Type::Boolean, y->shape());
     auto* out = r->data<std::uint8_t>();
     std::memset(out, 0, std::size_t(r->count()));
     int rank = y->rank();
-    if (x->rank() > rank) return r;
     std::vector<std::int64_t> ps(static_cast<std::size_t>(rank), 1), fits(static_cast<std::size_t>(rank));
     std::copy(x->shape().begin(), x->shape().end(), ps.end() - x->rank());
     for (int k = 0; k < rank; ++k) {

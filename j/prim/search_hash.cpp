@@ -86,11 +86,11 @@ int bucketsNear(double d, std::uint64_t& lo, std::uint64_t& hi)
     // whose low bits are farther than that from the rounding edge (2^23)
     // has one bucket.
     std::uint64_t low = std::bit_cast<std::uint64_t>(d) & 0xFFFFFF;
-    if (d == 0 || !std::isfinite(d) || low + 4096 - 0x800000 >= 8192) {
+    if (d == 0 || !std::isfinite(d) || (tolerance() <= kTolerance && low + 4096 - 0x800000 >= 8192)) {
         lo = hi = bucketOf(d);
         return 1;
     }
-    double r = 2 * kTolerance * std::fabs(d);
+    double r = 2 * tolerance() * std::fabs(d);
     lo = bucketOf(d - r);
     hi = bucketOf(d + r);
     return lo == hi ? 1 : 2;
@@ -100,7 +100,7 @@ int bucketsNear(double d, std::uint64_t& lo, std::uint64_t& hi)
 inline bool closeTo(double a, double b)
 {
     return a == b ||
-           (std::fabs(a - b) <= kTolerance * std::max(std::fabs(a), std::fabs(b)) && std::isfinite(a) && std::isfinite(b));
+           (std::fabs(a - b) <= tolerance() * std::max(std::fabs(a), std::fabs(b)) && std::isfinite(a) && std::isfinite(b));
 }
 
 // An atom's place in an item changes its contribution to the item's hash.

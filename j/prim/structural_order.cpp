@@ -20,8 +20,12 @@ void reverseAtoms(const T* s, T* d, I n)
 }  // namespace
 
 // |. y — reverse: the items of y in reverse order
-Noun reverse(const Verb&, const Noun& y)
+Noun rotate(const Verb& self, const Noun& x, const Noun& y);
+
+Noun reverse(const Verb& self, const Noun& y)
 {
+    // |.!.f y — shift: the items one place on, f coming in at the front.
+    if (fitFill(self)) return rotate(self, atomI(-1), y);
     if (y->rank() == 0) return y;
     Type t = y->type();
     Noun r = makeNoun(t, y->shape());

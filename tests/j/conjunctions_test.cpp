@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"2 3 4 <;._3 i. 5", 9},              // more tile axes than y has
                     Failure{"(2 1 $ 0 1) <;._3 i. 5", 3},        // tiles that never move
                     Failure{"1 0 <;.1 'abc'", 9},                // frets of the wrong length
-                    Failure{"+!.0 (1)", 11},                     // fits not built yet
-                    Failure{"=!.1 (1)", 3}));                    // tolerance too large
+                    Failure{"+!.0 (1)", 3},                      // + takes no fit
+                    Failure{"=!.1 (1)", 10}));                   // tolerance too large
 
 // A name whose definition calls itself without end also stops.
 TEST(SelfReference, ExplicitRecursionEndsInStackError)

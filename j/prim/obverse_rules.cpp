@@ -1,0 +1,111 @@
+// Obverses J knows by rule and writes as tacit verbs: those of o. j. r.
+// +. *. q: !, of the scans +/\ -/\ */\ ~:/\ =/\ and +/\., of the reflexes
+// +~ *~, and of bonds with i. { o. u:. Each is spelt as J spells it and
+// made by the parser once.
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+#include "j/prim/modifiers.h"
+#include "j/prim/rank.h"
+#include "j/prim/table.h"
+#include "j/session.h"
+
+namespace j {
+
+namespace {
+
+// The verb a sentence of primitives gives, made once and kept.
+VerbP tacit(const std::string& sentence)
+{
+    static std::mutex lock;
+    static std::unordered_map<std::string, VerbP> made;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = made.find(sentence);
+    if (it != made.end()) return it->second;
+    Value v = Session::current().evaluate(sentence);
+    if (!v.isVerb()) fail(ErrorCode::Domain);
+    return made[sentence] = v.verb();
+}
+
+bool isPrimitive(const Value& v, std::string_view s)
+{
+    return v.isVerb() && v.verb()->form == Verb::Form::Primitive && v.verb()->spelling == s;
+}
+
+// ! y inverted: the x >= 0.4616 (where ! is least) whose factorial is y.
+Noun factorialInverse(const Verb&, const Noun& y)
+{
+    if (!isNumeric(y->type()) || y->type() == Type::Complex) fail(ErrorCode::Domain);
+    Noun r = makeNoun(Type::Floating, y->shape());
+    for (std::int64_t i = 0; i < y->count(); ++i) {
+        double target = std::log(floatAt(y, i)), lo = 0.461632144968362, hi = 171.7;
+        if (!(target >= std::lgamma(lo + 1))) fail(ErrorCode::Domain);
+        for (int k = 0; k < 200 && lo < hi; ++k) {
+            double mid = (lo + hi) / 2;
+            (std::lgamma(mid + 1) < target ? lo : hi) = mid;
+        }
+        r->data<double>()[i] = (lo + hi) / 2;
+    }
+    return demoted(r);
+}
+
+// A verb made by one of the registered modifiers, as if written out.
+VerbP modifyVerb(std::string_view spelling, const Value& u, const Value& v)
+{
+    const Modifier& m = *primitive(spelling).modifier();
+    Value r = m.apply(m, u, v);
+    if (!r.isVerb()) fail(ErrorCode::Domain);
+    return r.verb();
+}
+
+}  // namespace
+
+VerbP obverseByRule(const Verb& u)
+{
+    if (u.form == Verb::Form::Primitive) {
+        static const std::unordered_map<std::string_view, const char*> kMonads = {
+            {"o.", "0.318309886183790691&*"}, {"j.", "0j_1&*"},  {"r.", "%&0j1@^."}, {"+.", "j./\"1"},
+            {"*.", "r./\"1"},                 {"C.", "C."},      {"p.", "p."},       {"%.", "%."},
+            {"q:", "*/\"1"},                  {"u:", "3&u:"},    {",:", "{."},       {"{.", ",:"},
+            {"\\:", "/:@|."},
+        };
+        if (u.spelling == "!") return derivedVerb("^:", Value(primitive("!").verb()), Value(atomI(-1)), factorialInverse, nullptr, Ranks{0, 0, 0});
+        auto it = kMonads.find(u.spelling);
+        return it == kMonads.end() ? nullptr : tacit(it->second);
+    }
+    if (u.form != Verb::Form::Derived) return nullptr;
+    // u/\ and u/\. for the verbs whose scans undo by differences.
+    if ((u.spelling == "\\" || u.spelling == "\\.") && u.u.isVerb() && u.u.verb()->spelling == "/" &&
+        u.u.verb()->u.isVerb() && u.u.verb()->u.verb()->form == Verb::Form::Primitive) {
+        const std::string& f = u.u.verb()->u.verb()->spelling;
+        if (u.spelling == "\\.") return f == "+" ? tacit("(- 1&(|.!.0)) :.(+/\\.)") : nullptr;
+        static const std::unordered_map<std::string_view, const char*> kScans = {
+            {"+", "(- |.!.0)"}, {"-", "((- |.!.0) *\"_1 $&1 _1@#)"}, {"*", "(% |.!.1)"},
+            {"~:", "(~: |.!.0)"}, {"=", "(= |.!.1)"},
+        };
+        auto it = kScans.find(f);
+        return it == kScans.end() ? nullptr : tacit(std::string(it->second) + " :.(" + f + "/\\)");
+    }
+    if (u.spelling == "~" && u.u.isVerb() && !u.v) {
+        if (isPrimitive(u.u, "+")) return tacit("-:");
+        if (isPrimitive(u.u, "*")) return tacit("%:");
+        return nullptr;
+    }
+    if (u.spelling != "&" && u.spelling != "&:") return nullptr;
+    // m&i. and {&m undo each other.
+    if (u.u.isNoun() && isPrimitive(u.v, "i.")) return modifyVerb("&", Value(primitive("{").verb()), u.u);
+    if (u.v.isNoun() && isPrimitive(u.u, "{")) return modifyVerb("&", u.v, Value(primitive("i.").verb()));
+    // m&o. : the circle function -m.
+    if (u.u.isNoun() && isPrimitive(u.v, "o.") && u.u.noun()->rank() == 0)
+        return modifyVerb("&", Value(applyMonad(*primitive("-").verb(), u.u.noun())), u.v);
+    // m&u: for the conversions that come in pairs.
+    if (u.u.isNoun() && isPrimitive(u.v, "u:") && u.u.noun()->rank() == 0 && isNumeric(u.u.noun()->type())) {
+        static const std::unordered_map<std::int64_t, std::int64_t> kPairs = {{1, 2}, {2, 1}, {3, 4}, {4, 3}, {7, 8}, {8, 7}};
+        auto it = kPairs.find(toInt(u.u.noun()));
+        if (it != kPairs.end()) return modifyVerb("&", Value(atomI(it->second)), u.v);
+    }
+    return nullptr;
+}
+
+}  // namespace j
