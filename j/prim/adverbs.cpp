@@ -129,7 +129,7 @@ Noun insert(const Verb& self, const Noun& y)
     const Verb& u = U(self);
     if (y->rank() == 0) return y;
     if (Noun fast = insertFast(u, y)) return fast;
-    if (u.form == Verb::Form::Primitive && u.spelling == ",") return appendItems(y);
+    if (u.id == Prim::Ravel) return appendItems(y);
     std::int64_t n = y->items();
     if (n == 0) {
         Noun e = identityOf(u);

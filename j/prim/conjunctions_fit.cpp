@@ -129,17 +129,19 @@ Value withFill(const Value& u, const Value& fill)
 }
 
 // Verbs that compare with the tolerance: u!.t runs u with t in force.
-bool isTolerantVerb(const std::string& s)
+bool isTolerantVerb(Prim id)
 {
-    static const char* const kTolerant[] = {"*", "|", "<.", ">.", "i.", "i:", "e.", "~.", "~:", "-.",
-                                            "#:", "E.", "+.", "*.", "x:", "p."};
-    for (const char* f : kTolerant)
-        if (s == f) return true;
+    static const Prim kTolerant[] = {Prim::Times,  Prim::Residue, Prim::Floor,  Prim::Ceiling,  Prim::Integers,
+                                     Prim::Steps,  Prim::Member,  Prim::Nub,    Prim::NotEqual, Prim::Not,
+                                     Prim::Antibase, Prim::Find,  Prim::Gcd,    Prim::Lcm,      Prim::Extended,
+                                     Prim::Polynomial};
+    for (Prim p : kTolerant)
+        if (id == p) return true;
     return false;
 }
 
 // Verbs that take a fit and ignore it.
-bool ignoresFit(const std::string& s) { return s == "#" || s == ";"; }
+bool ignoresFit(Prim id) { return id == Prim::Tally || id == Prim::Link; }
 
 Noun tolerantMonad(const Verb& self, const Noun& y)
 {
@@ -182,21 +184,21 @@ Value fit(const Modifier& self, const Value& u, const Value& v)
     bool primitive = f.form == Verb::Form::Primitive;
     if (primitive && isFillVerb(f.spelling)) return withFill(u, v);
     const Noun& n = v.noun();
-    if (primitive && ignoresFit(f.spelling)) return Value(derivedVerb(self.spelling, u, v, plainMonad, plainDyad, f.ranks));
-    if (primitive && f.spelling == "^") {
+    if (ignoresFit(f.id)) return Value(derivedVerb(self.spelling, u, v, plainMonad, plainDyad, f.ranks));
+    if (f.id == Prim::Exponential) {
         if (n->rank() != 0 || !isNumeric(n->type())) fail(ErrorCode::Domain);
         return Value(derivedVerb(self.spelling, u, v, nullptr, stope, Ranks{0, 0, 0}));
     }
     static const char* const kCompares[] = {"=", "~:", "<", "<:", ">", ">:", "-:"};
     bool compare = false;
     for (const char* c : kCompares) compare |= primitive && f.spelling == c;
-    if (!compare && !(primitive && isTolerantVerb(f.spelling))) fail(ErrorCode::Domain);
+    if (!compare && !isTolerantVerb(f.id)) fail(ErrorCode::Domain);
     if (n->rank() != 0 || !isNumeric(n->type())) fail(ErrorCode::Domain);
     double t = toFloat(n);
     // Tolerances beyond 2^-34 would make unequal numbers compare equal.
     if (!(t >= 0 && t <= std::ldexp(1.0, -34))) fail(ErrorCode::Limit);
     VerbP d;
-    if (!compare || f.spelling == "~:") {
+    if (!compare || f.id == Prim::NotEqual) {
         d = derivedVerb(self.spelling, u, v, tolerantMonad, tolerantDyad, f.ranks);
     } else {
         bool match = f.spelling == "-:";

@@ -28,10 +28,7 @@ VerbP tacit(const std::string& sentence)
     return made[sentence] = v.verb();
 }
 
-bool isPrimitive(const Value& v, std::string_view s)
-{
-    return v.isVerb() && v.verb()->form == Verb::Form::Primitive && v.verb()->spelling == s;
-}
+bool isPrimitive(const Value& v, Prim id) { return v.isVerb() && v.verb()->id == id; }
 
 // ! y inverted: the x >= 0.4616 (where ! is least) whose factorial is y.
 Noun factorialInverse(const Verb&, const Noun& y)
@@ -64,20 +61,21 @@ VerbP modifyVerb(std::string_view spelling, const Value& u, const Value& v)
 VerbP obverseByRule(const Verb& u)
 {
     if (u.form == Verb::Form::Primitive) {
-        static const std::unordered_map<std::string_view, const char*> kMonads = {
-            {"o.", "0.318309886183790691&*"}, {"j.", "0j_1&*"},  {"r.", "%&0j1@^."}, {"+.", "j./\"1"},
-            {"*.", "r./\"1"},                 {"C.", "C."},      {"p.", "p."},       {"%.", "%."},
-            {"q:", "*/\"1"},                  {"u:", "3&u:"},    {",:", "{."},       {"{.", ",:"},
-            {"\\:", "/:@|."},
+        static const std::unordered_map<Prim, const char*> kMonads = {
+            {Prim::Circle, "0.318309886183790691&*"}, {Prim::Imaginary, "0j_1&*"}, {Prim::Angle, "%&0j1@^."},
+            {Prim::Gcd, "j./\"1"},  {Prim::Lcm, "r./\"1"},   {Prim::Cycle, "C."},    {Prim::Polynomial, "p."},
+            {Prim::MatrixDivide, "%."}, {Prim::Factors, "*/\"1"}, {Prim::Unicode, "3&u:"}, {Prim::Laminate, "{."},
+            {Prim::Take, ",:"}, {Prim::GradeDown, "/:@|."},
         };
-        if (u.spelling == "!") return derivedVerb("^:", Value(primitive("!").verb()), Value(atomI(-1)), factorialInverse, nullptr, Ranks{0, 0, 0});
-        auto it = kMonads.find(u.spelling);
+        if (u.id == Prim::Factorial)
+            return derivedVerb("^:", Value(primitive(Prim::Factorial).verb()), Value(atomI(-1)), factorialInverse, nullptr, Ranks{0, 0, 0});
+        auto it = kMonads.find(u.id);
         return it == kMonads.end() ? nullptr : tacit(it->second);
     }
     if (u.form != Verb::Form::Derived) return nullptr;
     // u/\ and u/\. for the verbs whose scans undo by differences.
     if ((u.spelling == "\\" || u.spelling == "\\.") && u.u.isVerb() && u.u.verb()->spelling == "/" &&
-        u.u.verb()->u.isVerb() && u.u.verb()->u.verb()->form == Verb::Form::Primitive) {
+        u.u.verb()->u.isVerb() && u.u.verb()->u.verb()->id != Prim::None) {
         const std::string& f = u.u.verb()->u.verb()->spelling;
         if (u.spelling == "\\.") return f == "+" ? tacit("(- 1&(|.!.0)) :.(+/\\.)") : nullptr;
         static const std::unordered_map<std::string_view, const char*> kScans = {
@@ -88,19 +86,19 @@ VerbP obverseByRule(const Verb& u)
         return it == kScans.end() ? nullptr : tacit(std::string(it->second) + " :.(" + f + "/\\)");
     }
     if (u.spelling == "~" && u.u.isVerb() && !u.v) {
-        if (isPrimitive(u.u, "+")) return tacit("-:");
-        if (isPrimitive(u.u, "*")) return tacit("%:");
+        if (isPrimitive(u.u, Prim::Plus)) return tacit("-:");
+        if (isPrimitive(u.u, Prim::Times)) return tacit("%:");
         return nullptr;
     }
     if (u.spelling != "&" && u.spelling != "&:") return nullptr;
     // m&i. and {&m undo each other.
-    if (u.u.isNoun() && isPrimitive(u.v, "i.")) return modifyVerb("&", Value(primitive("{").verb()), u.u);
-    if (u.v.isNoun() && isPrimitive(u.u, "{")) return modifyVerb("&", u.v, Value(primitive("i.").verb()));
+    if (u.u.isNoun() && isPrimitive(u.v, Prim::Integers)) return modifyVerb("&", primitive(Prim::From), u.u);
+    if (u.v.isNoun() && isPrimitive(u.u, Prim::From)) return modifyVerb("&", u.v, primitive(Prim::Integers));
     // m&o. : the circle function -m.
-    if (u.u.isNoun() && isPrimitive(u.v, "o.") && u.u.noun()->rank() == 0)
-        return modifyVerb("&", Value(applyMonad(*primitive("-").verb(), u.u.noun())), u.v);
+    if (u.u.isNoun() && isPrimitive(u.v, Prim::Circle) && u.u.noun()->rank() == 0)
+        return modifyVerb("&", Value(applyMonad(*primitive(Prim::Minus).verb(), u.u.noun())), u.v);
     // m&u: for the conversions that come in pairs.
-    if (u.u.isNoun() && isPrimitive(u.v, "u:") && u.u.noun()->rank() == 0 && isNumeric(u.u.noun()->type())) {
+    if (u.u.isNoun() && isPrimitive(u.v, Prim::Unicode) && u.u.noun()->rank() == 0 && isNumeric(u.u.noun()->type())) {
         static const std::unordered_map<std::int64_t, std::int64_t> kPairs = {{1, 2}, {2, 1}, {3, 4}, {4, 3}, {7, 8}, {8, 7}};
         auto it = kPairs.find(toInt(u.u.noun()));
         if (it != kPairs.end()) return modifyVerb("&", Value(atomI(it->second)), u.v);
