@@ -23,6 +23,13 @@ Value cut(const Modifier& self, const Value& u, const Value& v);  // u ;. v
 // conjunctions_fit.cpp
 Value fit(const Modifier& self, const Value& u, const Value& v);  // u !. v
 
+// conjunctions_fold.cpp
+Value fold(const Modifier& self, const Value& u, const Value& v);  // u F. v and the other folds
+Noun terminateMonad(const Verb& self, const Noun& y);  // Z: y
+Noun terminateDyad(const Verb& self, const Noun& x, const Noun& y);  // x Z: y
+Value lev(const Modifier& self, const Value& u, const Value& v);  // u [. v
+Value dex(const Modifier& self, const Value& u, const Value& v);  // u ]. v
+
 // conjunctions_gerund.cpp
 Value tie(const Modifier& self, const Value& u, const Value& v);  // u ` v
 Value evoke(const Modifier& self, const Value& u, const Value& v);  // u `: v
