@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "j/script.h"
 #include "j/session.h"
 
 namespace {
@@ -13,19 +14,6 @@ bool readLine(std::string& line)
     if (!std::getline(std::cin, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
-}
-
-// How many more {{ than }} a line opens, outside quotes.
-int openDefinitions(const std::string& s)
-{
-    int depth = 0;
-    bool quoted = false;
-    for (std::size_t i = 0; i + 1 < s.size() || (i < s.size() && s[i] == '\''); ++i) {
-        if (s[i] == '\'') quoted = !quoted;
-        else if (!quoted && s.compare(i, 2, "{{") == 0) { ++depth; ++i; }
-        else if (!quoted && s.compare(i, 2, "}}") == 0) { --depth; ++i; }
-    }
-    return depth;
 }
 
 }  // namespace
@@ -38,7 +26,7 @@ int main()
     std::string line;
     while (readLine(line)) {
         std::string next;
-        while (openDefinitions(line) > 0 && readLine(next)) line += "\n" + next;
+        while (j::openDefinitions(line) > 0 && readLine(next)) line += "\n" + next;
         j::RunResult r = session.run(line);
         std::cout << r.output;
         std::cout.flush();

@@ -85,6 +85,15 @@ RunResult Session::run(std::string_view sentence)
             }
         }
         return result;
+    } catch (const ScriptError& e) {
+        // The script's error: reported as it ended the script.
+        selfStack.clear();
+        m_frames.clear();
+        noteError(int(e.code), e.report, e.message);
+        result.error = int(e.code);
+        result.output = std::move(m_written);
+        result.output += lastErrorText;
+        return result;
     } catch (const JError& e) {
         code = e.code;
     } catch (const std::bad_alloc&) {
@@ -97,11 +106,19 @@ RunResult Session::run(std::string_view sentence)
     selfStack.clear();
     m_frames.clear();
     result.error = int(code);
+    noteError(result.error);
     result.output = std::move(m_written);
-    result.output += '|';
-    result.output += errorMessage(result.error);
-    result.output += '\n';
+    result.output += lastErrorText;
     return result;
+}
+
+void Session::noteError(int code, std::string_view report, std::string_view message)
+{
+    lastError = code;
+    lastErrorText = "|";
+    lastErrorText += message.empty() ? std::string_view(errorMessage(code)) : message;
+    lastErrorText += '\n';
+    lastErrorText += report;
 }
 
 void Session::write(std::string_view text)
@@ -128,6 +145,9 @@ void Session::clear()
     m_frames.clear();
     selfStack.clear();
     settings = Settings{};
+    lastError = 0;
+    lastErrorText.clear();
+    scripts.clear();
 }
 
 const Value* Session::find(const std::string& name) const
@@ -154,6 +174,14 @@ void Session::assign(const std::string& name, Value v, bool global)
         return;
     }
     m_globals[name] = std::move(v);
+}
+
+std::vector<std::string> Session::globalNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_globals.size());
+    for (const auto& [name, value] : m_globals) names.push_back(name);
+    return names;
 }
 
 bool Session::erase(const std::string& name)

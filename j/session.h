@@ -1,6 +1,7 @@
 // A J session: the names that live from one sentence to the next, the
 // settings, and running a sentence to its display or error number.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,14 @@ struct Settings {
 // The names of one explicit definition's run.
 struct Locals {
     std::unordered_map<std::string, Value> names;
+};
+
+// An error that carries more than its number: a message of its own in
+// place of J's (x 13!:8 y), or the report of the script it ended, naming
+// the script's line ("|[-13] name") after the message.
+struct ScriptError : JError {
+    std::string message;
+    std::string report;
 };
 
 struct RunResult {
@@ -56,6 +65,15 @@ public:
     // Write text to the session's output as above.
     void write(std::string_view text);
 
+    // The last error a sentence met (13!:11) and its report (13!:12);
+    // noted where an error ends a sentence or is caught.
+    int lastError = 0;
+    std::string lastErrorText;
+    void noteError(int code, std::string_view report = {}, std::string_view message = {});
+
+    // The scripts run by 0!: from files, in the order first run (4!:3).
+    std::vector<std::string> scripts;
+
     // Where m : 0 reads the lines of a definition, up to a line ")": set by a
     // runner that reads a script (jbatch); without it m : 0 is a nonce error.
     std::function<bool(std::string& line)> readLine;
@@ -74,6 +92,8 @@ public:
     Value lookup(const std::string& name) const;     // empty Value when undefined
     void assign(const std::string& name, Value v, bool global);
     bool erase(const std::string& name);              // 4!:55
+    // The names defined in the session (4!:1), in no particular order.
+    std::vector<std::string> globalNames() const;
     // Counts erasures, so that code caching where names live can tell
     // when a cached place may be gone.
     std::uint64_t erasures() const { return m_erasures; }
@@ -82,6 +102,10 @@ public:
     // Explicit definitions push their locals while they run.
     void pushFrame(Locals* l) { m_frames.push_back(l); }
     void popFrame() { m_frames.pop_back(); }
+    // How deep the explicit frames are, and a return to that depth (a script
+    // that goes on after an error in one of its lines).
+    std::size_t frameDepth() const { return m_frames.size(); }
+    void dropFramesTo(std::size_t depth) { m_frames.resize(depth); }
 
     // $: names the verb being applied by the innermost sentence.
     std::vector<const Verb*> selfStack;
@@ -104,6 +128,9 @@ private:
     std::string m_written;   // session output of the running sentence, when no sink is set
     const char* m_stackBase = nullptr;
     std::uint64_t m_erasures = 0;
+public:
+    // When the session began (6!:1).
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 }  // namespace j

@@ -214,9 +214,15 @@ Value runProgram(const Program& p, Locals& locals)
                 }
             }
             break;
+        } catch (const ScriptError& e) {
+            int at = handlerFor(p, pc, e.code);
+            if (at < 0) throw;
+            Session::current().noteError(int(e.code), e.report, e.message);
+            pc = std::size_t(at);
         } catch (const JError& e) {
             int at = handlerFor(p, pc, e.code);
             if (at < 0) throw;
+            Session::current().noteError(int(e.code));
             pc = std::size_t(at);
         } catch (const std::bad_alloc&) {
             int at = handlerFor(p, pc, ErrorCode::OutOfMemory);

@@ -70,43 +70,6 @@ Noun internalType(const Verb&, const Noun& y)
     fail(ErrorCode::Domain);
 }
 
-// 4!:0 — name class: 0 noun, 1 adverb, 2 conjunction, 3 verb, _1 undefined, _2 not a name.
-Noun nameClass(const Verb&, const Noun& y)
-{
-    std::vector<std::string> names = namesOf(y);
-    Noun z = perName(y, Type::Integer);
-    Session& s = Session::current();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::int64_t c = -2;
-        if (isName(names[i])) {
-            switch (s.lookup(names[i]).kind()) {
-            case Kind::Noun: c = 0; break;
-            case Kind::Adverb: c = 1; break;
-            case Kind::Conjunction: c = 2; break;
-            case Kind::Verb: c = 3; break;
-            case Kind::None: c = -1; break;
-            }
-        }
-        z->data<std::int64_t>()[i] = c;
-    }
-    return z;
-}
-
-// 4!:55 — erase names: 1 for each name that is now undefined, 0 for a word
-// that is not a name.
-Noun eraseNames(const Verb&, const Noun& y)
-{
-    std::vector<std::string> names = namesOf(y);
-    Noun z = perName(y, Type::Boolean);
-    Session& s = Session::current();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        bool ok = isName(names[i]);
-        if (ok) s.erase(names[i]);
-        z->data<std::uint8_t>()[i] = ok;
-    }
-    return z;
-}
-
 // 9!:8 — J's error messages as a list of boxes, by error number.
 Noun errorMessages(const Verb&, const Noun&)
 {
@@ -129,8 +92,6 @@ Noun linearRepresentation(const Verb&, const Noun& y)
 
 constexpr Foreign kForeigns[] = {
     {3, 0, internalType, nullptr, {}},
-    {4, 0, nameClass, nullptr, {}},
-    {4, 55, eraseNames, nullptr, {}},
     {5, 5, linearRepresentation, nullptr, {0, kInfinite, 0}},
     {6, 2, timeMonad, timeDyad, {1, kInfinite, 1}},
     {9, 6, boxCharacters, nullptr, {}},
@@ -152,7 +113,8 @@ Value foreign(const Modifier& self, const Value& m, const Value& n)
     v.monad = nonceMonad;
     v.dyad = nonceDyad;
     // Every family's table, searched in turn.
-    static const std::span<const Foreign> families[] = {kForeigns, fileForeigns()};
+    static const std::span<const Foreign> families[] = {kForeigns, fileForeigns(), scriptForeigns(), errorForeigns(),
+                                                                 nameForeigns(), systemForeigns()};
     for (std::span<const Foreign> family : families) {
         for (const Foreign& f : family) {
             if (f.m == a && f.n == b) {

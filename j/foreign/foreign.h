@@ -17,6 +17,17 @@ struct Foreign {
 };
 
 std::span<const Foreign> fileForeigns();      // 1!:  files.cpp
+std::span<const Foreign> scriptForeigns();    // 0!:  scripts.cpp
+std::span<const Foreign> errorForeigns();     // 13!: errors.cpp
+std::span<const Foreign> nameForeigns();      // 4!:  names.cpp
+std::span<const Foreign> systemForeigns();    // 2!: 6!: 7!: 9!:12 9!:14  system.cpp
+
+// Files, as 1!: and 0!: name them: the path a boxed y names (domain error
+// for an unboxed y, length error for an empty path), J's file error for a
+// system error number, and the whole of a file (a folder is a limit error).
+std::string pathOf(const Noun& y);
+[[noreturn]] void failFile(int err);
+std::string readFile(const std::string& path);
 
 // What foreigns share in reading their arguments.
 // The empty results of foreigns run for their effect: 0$0 (settings) and

@@ -106,6 +106,14 @@ bool refillSmall()
 // filling them does not fault on every 4 KB page.
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
+thread_local std::int64_t t_inUse = 0;
+thread_local std::int64_t t_peak = 0;
+
+std::size_t blockBytes(std::size_t rank, std::int64_t count, Type type)
+{
+    return align16(sizeof(Array) + rank * sizeof(std::int64_t)) + std::size_t(count) * elementSize(type) + 16;
+}
+
 void* allocate(std::size_t bytes, bool& small)
 {
     small = kPooled && bytes <= kSmallBlock;
@@ -147,6 +155,8 @@ Noun makeNoun(Type type, ShapeView shape)
     bool small;
     void* block = allocate(head + bytes + 16, small);
     if (!block) fail(ErrorCode::OutOfMemory);
+    t_inUse += std::int64_t(head + bytes + 16);
+    if (t_inUse > t_peak) t_peak = t_inUse;
     Array* a = new (block) Array();
     a->m_small = small;
     a->m_type = type;
@@ -162,6 +172,7 @@ Noun makeNoun(Type type, ShapeView shape)
 void Noun::destroy(Array* p)
 {
     if (!holdsNouns(p->m_type)) {
+        t_inUse -= std::int64_t(blockBytes(std::size_t(p->m_rank), p->m_count, p->m_type));
         bool small = p->m_small;
         p->~Array();
         release(p, small);
@@ -183,12 +194,17 @@ void Noun::destroy(Array* p)
             Noun* b = a->data<Noun>();
             for (std::int64_t i = 0; i < a->m_count; ++i) b[i].~Noun();   // may push onto work
         }
+        t_inUse -= std::int64_t(blockBytes(std::size_t(a->m_rank), a->m_count, a->m_type));
         bool small = a->m_small;
         a->~Array();
         release(a, small);
     }
     pending = nullptr;
 }
+
+std::int64_t bytesInUse() { return t_inUse; }
+std::int64_t peakBytes() { return t_peak; }
+void resetPeakBytes() { t_peak = t_inUse; }
 
 Noun atomB(bool b) { Noun n = makeNoun(Type::Boolean, {}); *n->data<std::uint8_t>() = b; return n; }
 Noun atomI(std::int64_t i) { Noun n = makeNoun(Type::Integer, {}); *n->data<std::int64_t>() = i; return n; }

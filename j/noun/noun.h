@@ -109,6 +109,12 @@ private:
 void setMemoryCap(std::size_t bytes);
 std::size_t memoryCapBytes();
 
+// What nouns hold on this thread, in bytes: now, and the most at any time
+// since resetPeakBytes (7!:0 and 7!:2 report these).
+std::int64_t bytesInUse();
+std::int64_t peakBytes();
+void resetPeakBytes();
+
 // A new array of the given type and shape. Numbers and characters are left
 // uninitialised, boxes empty (null), extended and rational numbers 0 (null). Fails with limit error or out of memory.
 Noun makeNoun(Type type, ShapeView shape);

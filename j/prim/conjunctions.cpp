@@ -215,6 +215,7 @@ Noun adverseMonad(const Verb& self, const Noun& y)
         return applyMonad(U(self), y);
     } catch (const JError& e) {
         if (!recoverable(e)) throw;
+        Session::current().noteError(int(e.code));
     }
     return self.v.isNoun() ? self.v.noun() : applyMonad(V(self), y);
 }
@@ -225,6 +226,7 @@ Noun adverseDyad(const Verb& self, const Noun& x, const Noun& y)
         return applyDyad(U(self), x, y);
     } catch (const JError& e) {
         if (!recoverable(e)) throw;
+        Session::current().noteError(int(e.code));
     }
     return self.v.isNoun() ? self.v.noun() : applyDyad(V(self), x, y);
 }

@@ -1,9 +1,12 @@
 // Foreigns: what they change in the session, and the ones not built.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "j/interrupt.h"
 #include "j/session.h"
 
 namespace {
@@ -58,7 +61,7 @@ TEST_P(UnbuiltForeigns, AreVerbsThatFailWithNonce)
     EXPECT_EQ(s.run("'x' f 'y'").error, 11);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnbuiltForeigns, testing::Values("1!:1", "2!:0", "15!:0", "128!:2", "99!:99"));
+INSTANTIATE_TEST_SUITE_P(Cases, UnbuiltForeigns, testing::Values("1!:21", "2!:0", "15!:0", "128!:2", "99!:99"));
 
 TEST(Foreigns, OperandsMustBeNumberAtoms)
 {
@@ -101,4 +104,32 @@ TEST(SessionOutput, AHugeWriteArrivesWhole)
     s.output = [&](std::string_view text) { bytes += text.size(); };
     EXPECT_EQ(s.run("# (1e7 $ 'abc') 1!:2 ]4").output, "10000000\n");
     EXPECT_EQ(bytes, 10000000u);
+}
+
+// x 13!:8 y reports x in place of J's message, and 13!:12 gives that report;
+// an error that ends a script names the script's line after the message.
+TEST(SessionErrors, OwnMessagesAndScriptLinesReachTheReport)
+{
+    j::Session s;
+    EXPECT_EQ(s.run("'my msg' 13!:8 (12)").output, "|my msg\n");
+    EXPECT_EQ(s.run("13!:11 ''").output, "12\n");
+    EXPECT_EQ(s.run("13!:12 ''").output, "|my msg\n\n");
+    EXPECT_EQ(s.run("0!:100 'a =: 1', (10{a.), '1 + ''a'''").output, "|domain error\n|[-2] \n");
+    EXPECT_EQ(s.run("13!:12 ''").output, "|domain error\n|[-2] \n\n");
+    EXPECT_EQ(s.run("a").output, "1\n");
+}
+
+// 6!:3 wakes for the user's interrupt.
+TEST(SessionTime, SleepIsInterruptible)
+{
+    j::Session s;
+    std::thread t([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        j::requestInterrupt();
+    });
+    auto start = std::chrono::steady_clock::now();
+    j::RunResult r = s.run("6!:3 (30)");
+    t.join();
+    EXPECT_EQ(r.error, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }

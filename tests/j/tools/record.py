@@ -8,7 +8,8 @@
 
 The engine is found at $QUENLO_JREF or ../shared/jref/jconsole from the
 repository. Error reports are reduced to their first line, as the golden
-README describes (J's detail lines dropped)."""
+README describes (J's detail lines dropped), keeping the line that names
+where a script stopped ("|[-13] name")."""
 import os
 import re
 import subprocess
@@ -49,6 +50,8 @@ def reduce_errors(out):
         if header:
             kept.append(header)
             in_error = True
+        elif in_error and re.match(r"\|\[-\d+\] ", line):
+            kept.append(line)   # the line of a script where the error stopped it
         elif in_error and (line.startswith("|") or line == "Press ENTER to inspect"):
             continue
         else:

@@ -1,0 +1,98 @@
+// 4!: — the session's names: their classes, lists of names by class,
+// the scripts run, erasing.
+#include <algorithm>
+
+#include "j/foreign/foreign.h"
+#include "j/parse/words.h"
+#include "j/session.h"
+
+namespace j {
+
+namespace {
+
+// J's name class of a value: 0 noun, 1 adverb, 2 conjunction, 3 verb, _1 none.
+std::int64_t classOf(const Value& v)
+{
+    switch (v.kind()) {
+    case Kind::Noun: return 0;
+    case Kind::Adverb: return 1;
+    case Kind::Conjunction: return 2;
+    case Kind::Verb: return 3;
+    case Kind::None: break;
+    }
+    return -1;
+}
+
+// 4!:0 — name class: 0 noun, 1 adverb, 2 conjunction, 3 verb, _1 undefined, _2 not a name.
+Noun nameClass(const Verb&, const Noun& y)
+{
+    std::vector<std::string> names = namesOf(y);
+    Noun z = perName(y, Type::Integer);
+    Session& s = Session::current();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::int64_t c = -2;
+        if (isName(names[i])) c = classOf(s.lookup(names[i]));
+        z->data<std::int64_t>()[i] = c;
+    }
+    return z;
+}
+
+// 4!:55 — erase names: 1 for each name that is now undefined, 0 for a word
+// that is not a name.
+Noun eraseNames(const Verb&, const Noun& y)
+{
+    std::vector<std::string> names = namesOf(y);
+    Noun z = perName(y, Type::Boolean);
+    Session& s = Session::current();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        bool ok = isName(names[i]);
+        if (ok) s.erase(names[i]);
+        z->data<std::uint8_t>()[i] = ok;
+    }
+    return z;
+}
+
+// 4!:1 y — the names of classes y, sorted; x 4!:1 y those that begin
+// with one of the letters x.
+Noun listNames(const Noun& y, const std::string& initials)
+{
+    if (!isNumeric(y->type()) && y->count() > 0) fail(ErrorCode::Domain);
+    Noun classes = toIntegers(y);
+    Session& s = Session::current();
+    std::vector<std::string> names;
+    for (const std::string& name : s.globalNames()) {
+        if (!initials.empty() && initials.find(name[0]) == std::string::npos) continue;
+        std::int64_t c = classOf(s.lookup(name));
+        for (std::int64_t i = 0; i < classes->count(); ++i)
+            if (classes->data<std::int64_t>()[i] == c) { names.push_back(name); break; }
+    }
+    std::sort(names.begin(), names.end());
+    Noun z = makeList(Type::Boxed, std::int64_t(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) z->data<Noun>()[i] = text(names[i]);
+    return z;
+}
+
+Noun listNamesMonad(const Verb&, const Noun& y) { return listNames(y, {}); }
+Noun listNamesDyad(const Verb&, const Noun& x, const Noun& y) { return listNames(y, textOf(x)); }
+
+// 4!:3 — the scripts run from files, in the order first run.
+Noun scriptsRun(const Verb&, const Noun&)
+{
+    const std::vector<std::string>& scripts = Session::current().scripts;
+    Noun z = makeList(Type::Boxed, std::int64_t(scripts.size()));
+    for (std::size_t i = 0; i < scripts.size(); ++i) z->data<Noun>()[i] = text(scripts[i]);
+    return z;
+}
+
+constexpr Foreign kNames[] = {
+    {4, 0, nameClass, nullptr, {}},
+    {4, 1, listNamesMonad, listNamesDyad, {1, 1, 1}},
+    {4, 3, scriptsRun, nullptr, {}},
+    {4, 55, eraseNames, nullptr, {}},
+};
+
+}  // namespace
+
+std::span<const Foreign> nameForeigns() { return kNames; }
+
+}  // namespace j
