@@ -225,8 +225,6 @@ Lines formatNoun(const Noun& n, const Settings& s)
     std::int64_t rows = n->rank() >= 2 ? shapeCount(rowFrame(n)) : 1;
     if (rows == 0) return {};
     if (rows > kMaxRows) fail(ErrorCode::Limit);
-    // Boxes with no columns are blank rows, as empty text is.
-    if (n->type() == Type::Boxed && n->count() == 0) return Lines(std::size_t(rows), "");
     switch (n->type()) {
     case Type::Literal: return formatCharacters(n);
     // Empty boxes draw as any empty array: a blank line for each row.
