@@ -175,10 +175,11 @@ Noun directory(const Verb&, const Noun& y)
 }
 
 // The bytes of a noun as they lie in memory (characters, or numbers in the
-// machine's layout, as J writes them); domain error for boxes.
+// machine's layout, as J writes them); domain error for boxes and for the
+// exact numbers, whose atoms are references.
 std::string_view bytesOf(const Noun& x)
 {
-    if (x->type() == Type::Boxed) fail(ErrorCode::Domain);
+    if (holdsNouns(x->type())) fail(ErrorCode::Domain);
     return {static_cast<const char*>(x->raw()), std::size_t(x->count()) * elementSize(x->type())};
 }
 
