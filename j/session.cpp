@@ -76,8 +76,8 @@ RunResult Session::run(std::string_view sentence)
         std::vector<Token> tokens = tokenize(sentence);
         Execution e = execute(tokens);
         selfStack.clear();
-        result.output = std::move(m_written);
         if (e.undefinedName && !e.assignment) fail(ErrorCode::Value);
+        result.output = std::move(m_written);
         if (e.value && !e.assignment) {
             for (const std::string& line : displayLines(e.value, settings)) {
                 result.output += line;

@@ -89,6 +89,7 @@ void runScript(std::string_view text, const std::string& name, ScriptMode mode)
         try {
             std::vector<Token> tokens = tokenize(sentence);
             Execution e = execute(tokens);
+            if (e.undefinedName && !e.assignment) fail(ErrorCode::Value);
             if (mode.display && e.value && !e.assignment) {
                 std::string out;
                 for (const std::string& line : displayLines(e.value, s.settings)) out += line + "\n";
