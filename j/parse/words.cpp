@@ -219,7 +219,7 @@ bool parseNumber(std::string_view w, Number& out)
 {
     bool integral;
     std::int64_t iv = 0;
-    double a, b;
+    double a;
     std::size_t k;
     if ((k = w.find('b')) != std::string_view::npos) {
         bool baseWhole;

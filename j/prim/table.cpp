@@ -12,6 +12,7 @@
 #include "j/prim/box.h"
 #include "j/prim/conjunctions.h"
 #include "j/prim/misc.h"
+#include "j/prim/number_theory.h"
 #include "j/prim/search.h"
 #include "j/prim/select.h"
 #include "j/prim/structural.h"
