@@ -11,6 +11,7 @@
 #include "j/parse/words.h"
 #include "j/prim/adverbs.h"
 #include "j/prim/atomic.h"
+#include "j/prim/bits.h"
 #include "j/prim/modifiers.h"
 #include "j/prim/rank.h"
 #include "j/prim/table.h"
@@ -329,7 +330,7 @@ Noun basicCharacteristics(const Verb& self, const Noun& y)
 
 Value bDot(const Modifier& self, const Value& u, const Value&)
 {
-    if (u.isNoun()) fail(ErrorCode::Nonce);
+    if (u.isNoun()) return bitwiseVerb(self, u.noun());
     return Value(derivedVerb(self.spelling, u, Value(), basicCharacteristics, nullptr, {0, kInfinite, kInfinite}));
 }
 

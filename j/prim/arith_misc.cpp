@@ -52,6 +52,10 @@ Noun rollWith(std::mt19937_64& g, const Noun& y)
         while (v == 0);
         return v;
     };
+    // Coins: rolls of 2 alone are booleans, as in J.
+    bool coins = n->count() > 0;
+    for (I i = 0; i < n->count() && coins; ++i) coins = d[i] == 2;
+    if (coins) return atomicMonad<Type::Boolean, I>(n, [&g](I) { return std::uint8_t(g() >> 63); });
     if (!anyZero) return atomicMonad<Type::Integer, I>(n, below);
     return atomicMonad<Type::Floating, I>(n, [&](I m) { return m ? D(below(m)) : unit(); });
 }

@@ -7,6 +7,7 @@
 #include "j/prim/atomic.h"
 #include "j/prim/conjunctions.h"
 #include "j/prim/modifiers.h"
+#include "j/prim/permutation.h"
 #include "j/prim/rank.h"
 #include "j/prim/table.h"
 
@@ -175,6 +176,15 @@ Noun stope(const Verb& self, const Noun& x, const Noun& y)
     return demoted(r);
 }
 
+// C.!.2 — the parity of a permutation (other fits of C. give nonce error)
+Noun parityMonad(const Verb&, const Noun& y) { return parity(y); }
+
+Value cycleFit(const Modifier& self, const Value& u, const Value& v)
+{
+    if (v.noun()->rank() != 0 || toInt(v.noun()) != 2) fail(ErrorCode::Nonce);
+    return Value(derivedVerb(self.spelling, u, v, parityMonad, nullptr, {1, kInfinite, kInfinite}));
+}
+
 }  // namespace
 
 Value fit(const Modifier& self, const Value& u, const Value& v)
@@ -183,6 +193,7 @@ Value fit(const Modifier& self, const Value& u, const Value& v)
     if (!v.isNoun()) fail(ErrorCode::Domain);
     bool primitive = f.form == Verb::Form::Primitive;
     if (primitive && isFillVerb(f.spelling)) return withFill(u, v);
+    if (f.id == Prim::Cycle) return cycleFit(self, u, v);
     const Noun& n = v.noun();
     if (ignoresFit(f.id)) return Value(derivedVerb(self.spelling, u, v, plainMonad, plainDyad, f.ranks));
     if (f.id == Prim::Exponential) {

@@ -1,0 +1,94 @@
+// m b. — J's bitwise verbs. For m in 0..15, m's four bits are the truth
+// table of a boolean function of x and y, read from the high bit for
+// (0,0) to the low bit for (1,1): 1 b. is and, 6 b. exclusive or. 16+m is
+// that function on each bit of 64-bit integers; 32 rotates, 33 shifts and
+// 34 shifts keeping the sign, y by x places (left for positive x). The
+// monads take x as 0.
+#include "j/prim/bits.h"
+
+#include "j/prim/atomic.h"
+#include "j/prim/modifiers.h"
+
+namespace j {
+
+namespace {
+
+using B = std::uint8_t;
+using I = std::int64_t;
+using U = std::uint64_t;
+
+int codeOf(const Verb& self) { return int(toInt(self.u.noun())); }
+
+// Every atom of y as 0 or 1 (domain error otherwise).
+Noun asBits(const Noun& y)
+{
+    numericTypeOf(y);
+    if (y->type() == Type::Boolean || y->count() == 0) return asNumeric(y, Type::Boolean);
+    return toType(y, Type::Boolean);
+}
+
+// Every atom of y as a whole 64-bit integer (domain error otherwise).
+Noun asWords(const Noun& y)
+{
+    if (numericTypeOf(y) == Type::Complex) fail(ErrorCode::Domain);
+    return asNumeric(y, Type::Integer);
+}
+
+// The function of truth table f on one pair of bits, or on each bit of two words.
+B boolOf(int f, B x, B y) { return B((f >> (3 - (2 * x + y))) & 1); }
+U wordOf(int f, U x, U y)
+{
+    U r = 0;
+    if (f & 8) r |= ~x & ~y;
+    if (f & 4) r |= ~x & y;
+    if (f & 2) r |= x & ~y;
+    if (f & 1) r |= x & y;
+    return r;
+}
+
+// y moved by x places: rotated (32), shifted in zeros (33) or copies of
+// its sign bit on the right shifts (34).
+I shiftOf(int m, I x, I y)
+{
+    U u = U(y);
+    if (m == 32) {
+        int k = int(((x % 64) + 64) % 64);
+        return k == 0 ? y : I((u << k) | (u >> (64 - k)));
+    }
+    if (x >= 64 || x <= -64) return m == 34 && x < 0 && y < 0 ? -1 : 0;
+    if (x >= 0) return I(u << x);
+    if (m == 33) return I(u >> -x);
+    return y >> -x;
+}
+
+Noun bitwiseDyad(const Verb& self, const Noun& x, const Noun& y)
+{
+    int m = codeOf(self);
+    if (m < 16)
+        return atomicDyad<Type::Boolean, B, B>(asBits(x), asBits(y), [m](B p, B q) { return boolOf(m, p, q); });
+    Noun a = asWords(x), b = asWords(y);
+    if (m < 32)
+        return atomicDyad<Type::Integer, I, I>(a, b, [m](I p, I q) { return I(wordOf(m - 16, U(p), U(q))); });
+    return atomicDyad<Type::Integer, I, I>(a, b, [m](I p, I q) { return shiftOf(m, p, q); });
+}
+
+Noun bitwiseMonad(const Verb& self, const Noun& y)
+{
+    int m = codeOf(self);
+    return bitwiseDyad(self, m < 16 ? atomB(false) : atomI(0), y);
+}
+
+}  // namespace
+
+Value bitwiseVerb(const Modifier& self, const Noun& m)
+{
+    if (m->rank() != 0) fail(ErrorCode::Nonce);
+    I code = toInt(m);
+    if (code > 34) fail(ErrorCode::Index);
+    if (code < 0) fail(ErrorCode::Nonce);
+    VerbP v = derivedVerb(self.spelling, Value(m), Value(), bitwiseMonad, bitwiseDyad, {kInfinite, 0, 0});
+    const_cast<Verb&>(*v).flags = kAtomicMonad | kAtomicDyad;
+    return Value(v);
+}
+
+}  // namespace j

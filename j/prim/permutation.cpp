@@ -1,0 +1,244 @@
+// Permutations: A. (anagram index) and C. (cycles and direct form). A
+// permutation of n items is given directly (p, y {~ p moves the items) or
+// as boxed cycles; a direct form shorter than n stands for
+// ((i. n) -. p) , p, and negative indices count from n.
+#include "j/prim/permutation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "j/prim/atomic.h"
+#include "j/prim/box.h"
+
+namespace j {
+
+namespace {
+
+using I = std::int64_t;
+
+// The atoms of a numeric noun as whole numbers (domain error otherwise).
+std::vector<I> wholeList(const Noun& y)
+{
+    if (y->count() == 0) return {};
+    if (!isNumeric(y->type()) || y->type() == Type::Complex) fail(ErrorCode::Domain);
+    Noun n = toIntegers(y);
+    return std::vector<I>(n->data<I>(), n->data<I>() + n->count());
+}
+
+// The cycles of a boxed list, each a list of whole numbers.
+std::vector<std::vector<I>> cyclesOf(const Noun& y)
+{
+    std::vector<std::vector<I>> cycles;
+    const Noun* b = y->data<Noun>();
+    for (I i = 0; i < y->count(); ++i) {
+        if (b[i]->type() == Type::Boxed) fail(ErrorCode::Domain);
+        cycles.push_back(wholeList(b[i]));
+    }
+    return cycles;
+}
+
+// The direct form of n items for cycles: in a cycle a b c, a goes to
+// where b was (p[a] = b), b to c's place and c to a's.
+std::vector<I> fromCycles(const std::vector<std::vector<I>>& cycles, I n)
+{
+    std::vector<I> p(std::size_t(n), 0);
+    for (I i = 0; i < n; ++i) p[std::size_t(i)] = i;
+    for (const auto& c : cycles) {
+        std::vector<I> at(c.size());
+        for (std::size_t k = 0; k < c.size(); ++k) {
+            I v = c[k] < 0 ? c[k] + n : c[k];
+            if (v < 0 || v >= n) fail(ErrorCode::Index);
+            at[k] = v;
+        }
+        if (at.empty()) continue;
+        I first = p[std::size_t(at[0])];
+        for (std::size_t k = 0; k + 1 < at.size(); ++k) p[std::size_t(at[k])] = p[std::size_t(at[k + 1])];
+        p[std::size_t(at.back())] = first;
+    }
+    return p;
+}
+
+// A direct form of n items completed: ((i. n) -. p) , p. Index error for
+// repeated or out-of-range indices.
+std::vector<I> completed(const std::vector<I>& given, I n)
+{
+    std::vector<std::uint8_t> seen(std::size_t(n), 0);
+    std::vector<I> p;
+    for (I v : given) {
+        if (v < 0) v += n;
+        if (v < 0 || v >= n || seen[std::size_t(v)]) fail(ErrorCode::Index);
+        seen[std::size_t(v)] = 1;
+    }
+    for (I i = 0; i < n; ++i)
+        if (!seen[std::size_t(i)]) p.push_back(i);
+    for (I v : given) p.push_back(v < 0 ? v + n : v);
+    return p;
+}
+
+// The permutation y stands for on its own: n is one more than its
+// largest index (negative indices are an index error here).
+std::vector<I> permutationOf(const Noun& y)
+{
+    if (y->type() == Type::Boxed) {
+        auto cycles = cyclesOf(y);
+        I n = 0;
+        for (const auto& c : cycles)
+            for (I v : c) {
+                if (v < 0) fail(ErrorCode::Index);
+                n = std::max(n, v + 1);
+            }
+        return fromCycles(cycles, n);
+    }
+    std::vector<I> given = wholeList(y);
+    I n = 0;
+    for (I v : given) {
+        if (v < 0) fail(ErrorCode::Index);
+        n = std::max(n, v + 1);
+    }
+    return completed(given, n);
+}
+
+// The permutation x stands for on n items.
+std::vector<I> permutationOn(const Noun& x, I n)
+{
+    if (x->type() == Type::Boxed) return fromCycles(cyclesOf(x), n);
+    return completed(wholeList(x), n);
+}
+
+// The items of y in the order of the permutation p (y {~ p).
+Noun permuteItems(const std::vector<I>& p, const Noun& y)
+{
+    if (y->rank() == 0) return y;
+    I items = y->items(), cell = cellCount(y, y->rank() - 1);
+    std::size_t size = elementSize(y->type());
+    Noun r = makeNoun(y->type(), y->shape());
+    const char* src = static_cast<const char*>(y->raw());
+    char* dst = static_cast<char*>(r->raw());
+    for (I i = 0; i < items; ++i)
+        copyElements(y->type(), dst + std::size_t(i * cell) * size, src + std::size_t(p[std::size_t(i)] * cell) * size, cell);
+    return r;
+}
+
+Noun intListOf(const std::vector<I>& v)
+{
+    Noun r = makeList(Type::Integer, I(v.size()));
+    std::copy(v.begin(), v.end(), r->data<I>());
+    return r;
+}
+
+}  // namespace
+
+// A. y — the index of permutation y among all permutations of its items
+// in lexicographic order (a float beyond the 64-bit integers)
+Noun anagramIndex(const Verb&, const Noun& y)
+{
+    std::vector<I> p = permutationOf(y);
+    I n = I(p.size());
+    // Digits in the factorial base: how many later items are smaller.
+    unsigned __int128 index = 0;
+    double big = 0;
+    bool exact = true;
+    for (I i = 0; i < n; ++i) {
+        I smaller = 0;
+        for (I k = i + 1; k < n; ++k) smaller += p[std::size_t(k)] < p[std::size_t(i)];
+        I base = n - i;
+        if (exact) {
+            unsigned __int128 next = index * (unsigned __int128)base + (unsigned __int128)smaller;
+            if (next > (unsigned __int128)INT64_MAX) exact = false, big = double(index);
+            else index = next;
+        }
+        if (!exact) big = big * double(base) + double(smaller);
+    }
+    return exact ? atomI(I(index)) : atomF(big);
+}
+
+// x A. y — the permutation of index x (negative: from the end) on the items of y
+Noun anagram(const Verb&, const Noun& x, const Noun& y)
+{
+    I n = y->items();
+    std::vector<I> idx = wholeList(x);
+    I k = idx.empty() ? 0 : idx[0];
+    // n! where it fits: indices run below it.
+    unsigned __int128 total = 1;
+    bool fits = true;
+    for (I i = 2; i <= n && fits; ++i) {
+        total *= (unsigned __int128)i;
+        fits = total <= (unsigned __int128)INT64_MAX;
+    }
+    if (fits) {
+        if (k < 0) k += I(total);
+        if (k < 0 || (unsigned __int128)k >= total) fail(ErrorCode::Index);
+    } else if (k < 0) {
+        fail(ErrorCode::Nonce);
+    }
+    // Decode k in the factorial base: the last items move, the rest stay.
+    std::vector<I> digits;
+    for (I base = 1; k > 0; ++base) {
+        digits.push_back(k % base);
+        k /= base;
+    }
+    std::vector<I> p(std::size_t(n), 0);
+    for (I i = 0; i < n; ++i) p[std::size_t(i)] = i;
+    I m = I(digits.size());
+    std::vector<I> rest(p.end() - m, p.end());
+    for (I i = 0; i < m; ++i) {
+        I d = digits[std::size_t(m - 1 - i)];
+        p[std::size_t(n - m + i)] = rest[std::size_t(d)];
+        rest.erase(rest.begin() + d);
+    }
+    return permuteItems(p, y);
+}
+
+// C. y — cycles of a direct form (boxed, each led by its largest index,
+// in ascending order of that), or the direct form of boxed cycles
+Noun cycles(const Verb&, const Noun& y)
+{
+    std::vector<I> p = permutationOf(y);
+    if (y->type() == Type::Boxed) return intListOf(p);
+    I n = I(p.size());
+    std::vector<std::uint8_t> seen(std::size_t(n), 0);
+    std::vector<Noun> out;
+    for (I start = n - 1; start >= 0; --start) {
+        if (seen[std::size_t(start)]) continue;
+        // Only the largest index of a cycle can start it, going down.
+        std::vector<I> c;
+        for (I v = start; !seen[std::size_t(v)]; v = p[std::size_t(v)]) {
+            seen[std::size_t(v)] = 1;
+            c.push_back(v);
+        }
+        out.push_back(intListOf(c));
+    }
+    std::reverse(out.begin(), out.end());
+    Noun r = makeList(Type::Boxed, I(out.size()));
+    for (std::size_t i = 0; i < out.size(); ++i) r->data<Noun>()[i] = out[i];
+    return r;
+}
+
+// x C. y — the items of y permuted by x (direct form or cycles)
+Noun permute(const Verb&, const Noun& x, const Noun& y) { return permuteItems(permutationOn(x, y->items()), y); }
+
+// C.!.2 y — the parity of permutation y: 1 even, _1 odd, 0 not a permutation
+Noun parity(const Noun& y)
+{
+    if (y->type() == Type::Boxed) fail(ErrorCode::Domain);
+    std::vector<I> v = wholeList(y);
+    I n = y->rank() == 0 ? 0 : I(v.size());
+    if (y->rank() == 0) return atomI(0);
+    std::vector<std::uint8_t> seen(std::size_t(n), 0);
+    for (I a : v) {
+        if (a < 0) a += n;
+        if (a < 0 || a >= n || seen[std::size_t(a)]) return atomI(0);
+        seen[std::size_t(a)] = 1;
+    }
+    // Each cycle of length L is L-1 transpositions.
+    std::fill(seen.begin(), seen.end(), 0);
+    I swaps = 0;
+    for (I s = 0; s < n; ++s) {
+        if (seen[std::size_t(s)]) continue;
+        for (I a = s; !seen[std::size_t(a)]; a = (v[std::size_t(a)] + n) % n) seen[std::size_t(a)] = 1, ++swaps;
+        --swaps;
+    }
+    return atomI(swaps % 2 ? -1 : 1);
+}
+
+}  // namespace j
