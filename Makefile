@@ -48,6 +48,7 @@ bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/console_bench
 	bench/targets.sh $(BUILD)/bin/jbatch
 	bench/compare.sh $(BUILD)/bin/jbatch
+	bench/compare.sh $(BUILD)/bin/jbatch 5 bench/numbers.txt
 
 $(BUILD)-fuzz/build.ninja: CMakeLists.txt
 	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENLO_FUZZ=ON -DQUENLO_ENGINE_ONLY=ON

@@ -15,6 +15,7 @@
 #include "j/prim/matrix.h"
 #include "j/prim/number_theory.h"
 #include "j/prim/permutation.h"
+#include "j/prim/polynomial.h"
 #include "j/prim/search.h"
 #include "j/prim/select.h"
 #include "j/prim/structural.h"
