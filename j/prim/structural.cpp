@@ -71,8 +71,44 @@ void copyAtoms(const T* s, T* d, const Dims& counts, bool repeatOne)
 }  // namespace
 
 // x # y — copy: item i of y repeated x[i] times (an atom x repeats every item)
+namespace {
+
+// x # y with complex x: each item of y re times, then im items of fill.
+Noun copyWithFill(const Noun& x, const Noun& y)
+{
+    Noun z = toType(x, Type::Complex);
+    I n = y->items(), m = x->rank() == 0 ? n : x->items();
+    if (x->rank() && y->rank() && m != n) fail(ErrorCode::Length);
+    I items = std::max(n, m);
+    std::vector<I> take(std::size_t(items), 0), pad(std::size_t(items), 0);
+    I total = 0;
+    for (I i = 0; i < items; ++i) {
+        Complex c = z->data<Complex>()[x->rank() == 0 ? 0 : i];
+        double re, im;
+        if (!tolerantWhole(c.real(), re) || !tolerantWhole(c.imag(), im) || re < 0 || im < 0) fail(ErrorCode::Domain);
+        take[std::size_t(i)] = I(re);
+        pad[std::size_t(i)] = I(im);
+        if (__builtin_add_overflow(total, I(re) + I(im), &total)) fail(ErrorCode::Limit);
+    }
+    Dims shape = itemShape(y);
+    shape.insert(shape.begin(), total);
+    Type t = y->type();
+    Noun r = makeNoun(t, shape);
+    I c = itemAtoms(y), o = 0;
+    for (I i = 0; i < items; ++i) {
+        const char* item = elementPtr(y->raw(), t, y->rank() == 0 ? 0 : i * c);
+        for (I k = take[std::size_t(i)]; k > 0; --k, o += c) copyElements(t, elementPtr(r->raw(), t, o), item, c);
+        writeFill(t, elementPtr(r->raw(), t, o), pad[std::size_t(i)] * c);
+        o += pad[std::size_t(i)] * c;
+    }
+    return r;
+}
+
+}  // namespace
+
 Noun copy(const Verb&, const Noun& x, const Noun& y)
 {
+    if (x->type() == Type::Complex) return copyWithFill(x, y);
     // Lists that do not agree are a length error before any domain error.
     if (x->rank() && y->rank() && x->items() != y->items()) fail(ErrorCode::Length);
     Dims counts = integerList(x);
