@@ -278,8 +278,12 @@ Value power(const Modifier& self, const Value& u, const Value& v)
     if (u.isNoun()) fail(ErrorCode::Nonce);   // gerund forms of ^:
     if (v.isVerb()) return Value(derivedVerb(self.spelling, u, v, powerVerbMonad, powerVerbDyad, Ranks{}));
     const Noun& n = v.noun();
-    if (n->type() != Type::Boxed) powerCounts(n);   // fail now on counts that are not whole
-    VerbP d = derivedVerb(self.spelling, u, v, powerMonad, powerDyad, u.verb()->ranks);
+    bool backward = false;
+    if (n->type() != Type::Boxed) {
+        for (double c : powerCounts(n)) backward |= c < 0;   // fails now on counts that are not whole
+    }
+    // Inverse steps run at the obverse's own ranks, so the whole argument goes to them.
+    VerbP d = derivedVerb(self.spelling, u, v, powerMonad, powerDyad, backward ? Ranks{} : u.verb()->ranks);
     // One count of an atomic verb is atomic too (a list of counts adds axes).
     if (n->rank() == 0 && n->type() != Type::Boxed)
         const_cast<Verb&>(*d).flags = u.verb()->flags & (kAtomicMonad | kAtomicDyad);
