@@ -170,7 +170,8 @@ Noun floorCeiling(const Verb&, const Noun& y)
         bool fits = true;
         for (I i = 0, n = y->count(); i < n; ++i) {
             fits &= floorToInt(Ceiling ? -d[i] : d[i], o[i]);
-            if (Ceiling) o[i] = -o[i];
+            // The ceiling of 2^63 is the negated floor of -2^63: no integer holds it.
+            if (Ceiling) fits &= !__builtin_sub_overflow(I(0), o[i], &o[i]);
         }
         if (fits) return r;
         return atomicMonad<Type::Floating, D>(y, [](D v) { return Ceiling ? tolCeil(v) : tolFloor(v); });
