@@ -1,7 +1,7 @@
 // Benchmarks of the J engine: sentences run through a Session as a user
 // types them, plus the atomic fast paths called directly. Report medians:
 //   jbench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
-// A sentence that fails (a verb not built yet, say) is reported as an
+// A sentence that fails (one that gives nonce error, say) is reported as an
 // error for that benchmark; the others still run.
 #include <benchmark/benchmark.h>
 

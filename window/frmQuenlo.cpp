@@ -123,7 +123,7 @@ void frmQuenlo::buildDesign()
     Label1->setFont(sansSerif8());
     Label2->setFont(sansSerif8());
 
-    DoText->setMaxLength(INT_MAX);  // the design sets no limit; Qt's default is 32767
+    DoText->setMaxLength(INT_MAX);  // a line takes text of any length; Qt's default is 32767
     GetText->setMaxLength(INT_MAX);
 
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -96,7 +96,7 @@ private:
     void closingSteps(QLineEdit* line);
     void forceClose();
 
-    // The window's outer frame in twips, as the design reads and sets it.
+    // The window's outer frame in twips, as the stored settings read and set it.
     float outerLeft() const;
     float outerTop() const;
     float outerWidth() const;

@@ -228,7 +228,7 @@ Value tacitFromExplicit(const std::vector<std::string>& lines)
     } catch (const NoTranslation&) {
         return Value();
     } catch (const JError&) {
-        // A phrase that fails now (or a word not built yet) keeps the
+        // A phrase that fails now (a word that gives nonce error, say) keeps the
         // explicit definition, which reports it when it runs.
         return Value();
     }

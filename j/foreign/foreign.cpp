@@ -103,7 +103,7 @@ constexpr Foreign kForeigns[] = {
 
 }  // namespace
 
-// m !: n — the foreign verb; one not built here fails with nonce error when used.
+// m !: n — the foreign verb; one this engine lacks gives nonce error when used.
 Value foreign(const Modifier& self, const Value& m, const Value& n)
 {
     if (!m.isNoun() || !n.isNoun()) fail(ErrorCode::Domain);

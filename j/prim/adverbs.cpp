@@ -301,8 +301,7 @@ Value slashDot(const Modifier& self, const Value& u, const Value&)
 
 namespace {
 
-// u b. 0 — the ranks of u; u b. _1 — its obverse, as text. Other
-// queries and the bitwise verbs m b. are not built yet.
+// u b. 0 — the ranks of u; u b. _1 — its obverse, as text.
 Noun ranksOf(const Verb& u)
 {
     int r[3] = {u.ranks.monad, u.ranks.left, u.ranks.right};

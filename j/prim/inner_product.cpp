@@ -1,7 +1,9 @@
 // u . v — the dot (inner) product: x u . v y is x u@(v"(1+lv,_)) y, and
 // the monad expands y by minors along its first column (-/ . * is the
 // determinant). +/ . * on numeric arrays takes a blocked matrix product.
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>

@@ -105,7 +105,7 @@ Noun amendMonad(const Verb& self, const Noun& y)
 }
 
 // A gerund m (boxes holding the spellings of verbs) asks for the gerund
-// forms of amend, which are not built: no index holds characters.
+// forms of amend, which give nonce error: no index holds characters.
 bool looksLikeGerund(const Noun& m)
 {
     if (m->type() != Type::Boxed) return false;

@@ -1,4 +1,4 @@
-// Foreigns: what they change in the session, and the ones not built.
+// Foreigns: what they change in the session, and the ones that give nonce error.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,7 +49,7 @@ struct NonceCase {
 
 class UnbuiltForeigns : public testing::TestWithParam<const char*> {};
 
-// A foreign that is not built is still a verb (it can be named and shown)
+// A foreign that gives nonce error is still a verb (it can be named and shown)
 // and gives nonce error only when it is applied.
 TEST_P(UnbuiltForeigns, AreVerbsThatFailWithNonce)
 {
