@@ -11,7 +11,7 @@ namespace j {
 const Value& primitive(Prim id);
 
 // The value of a primitive's spelling, or an empty Value for a word that is
-// not in J's vocabulary. Words of J that are not implemented are verbs or
+// not in J's vocabulary. Words of J this engine lacks are verbs or
 // modifiers that give nonce error when used.
 Value primitive(std::string_view spelling);
 

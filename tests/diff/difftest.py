@@ -286,7 +286,7 @@ def main():
         print("difftest skipped: no reference engine (set QUENLO_JREF or put it at ../shared/jref/jconsole)")
         return 0
     if not os.access(args.ours, os.X_OK):
-        print(f"difftest: our engine {args.ours} is not built", file=sys.stderr)
+        print(f"difftest: no engine at {args.ours}; build it first", file=sys.stderr)
         return 2
     ref = Engine("ref", [jref, "-jprofile"], args.cpu_limit, memory_mb=args.memory_mb)
     ours = Engine("ours", [args.ours], args.cpu_limit, memory_mb=args.memory_mb)
