@@ -88,7 +88,7 @@ void BM_plusTimesDirect(benchmark::State& state)
     for (std::int64_t i = 0; i < n * n; ++i) x->data<double>()[i] = double((i * 7919) % 1000) / 1000;
     j::Verb insert;
     insert.monad = sumStandIn;
-    insert.spelling = "/";
+    insert.by = j::Prim::Insert;
     insert.form = j::Verb::Form::Derived;
     insert.u = j::primitive("+");
     j::Value sum(j::makeVerb(insert));

@@ -74,9 +74,13 @@ struct Verb {
     std::uint32_t flags = 0;
     // The primitive this verb is (primitives.def); Prim::None for any other verb.
     Prim id = Prim::None;
-    // How the verb is spelt when displayed: a primitive's own spelling,
-    // or the modifier's spelling for a derived verb (u and v give the rest).
-    std::string spelling;
+    // For a verb derived by a primitive modifier: that modifier (u and v are
+    // its operands); Prim::None otherwise.
+    Prim by = Prim::None;
+    // How a verb that is neither a primitive nor derived by one is written:
+    // an explicit definition's text, a derived verb's explicit modifier in
+    // parentheses, a name not yet defined.
+    std::string source;
     // Operands of a derived verb: u (and v) for modifiers; f g h for a fork
     // (u, v, w), f g for a hook.
     Value u, v, w;
@@ -92,7 +96,8 @@ struct Modifier {
     bool conjunction = false;
     // The primitive this modifier is; Prim::None for explicit ones.
     Prim id = Prim::None;
-    std::string spelling;
+    // How an explicit modifier is written (empty for a bident such as +/@).
+    std::string source;
     // For a modifier derived from others (explicit, or bound like +/@): data.
     Value u, v;
     std::shared_ptr<const void> data;
@@ -101,6 +106,16 @@ struct Modifier {
 inline Value::Value(VerbP v) : m_verb(std::move(v)), m_kind(m_verb ? Kind::Verb : Kind::None) {}
 inline Value::Value(ModifierP m)
     : m_mod(std::move(m)), m_kind(!m_mod ? Kind::None : m_mod->conjunction ? Kind::Conjunction : Kind::Adverb) {}
+
+// How a verb or modifier is spelt when displayed: a primitive's spelling,
+// the spelling of the modifier that derived the verb, or its source.
+inline std::string_view spellingOf(const Verb& v)
+{
+    if (v.id != Prim::None) return spellingOf(v.id);
+    if (v.by != Prim::None) return spellingOf(v.by);
+    return v.source;
+}
+inline std::string_view spellingOf(const Modifier& m) { return m.id != Prim::None ? spellingOf(m.id) : m.source; }
 
 // Make a verb from parts; the common way primitives and modifiers build one.
 VerbP makeVerb(Verb v);

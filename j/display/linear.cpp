@@ -174,7 +174,7 @@ std::string valueRep(const Value& v, bool asOperand)
     }
     if (v.isModifier()) {
         const Modifier& m = *v.modifier();
-        if (!m.spelling.empty()) return m.spelling;
+        if (!spellingOf(m).empty()) return std::string(spellingOf(m));
         // A bident waiting for an operand: both parts, bare as a result.
         std::string r = joinWords(valueRep(m.u, true), valueRep(m.v, true));
         return asOperand ? "(" + r + ")" : r;
@@ -188,21 +188,22 @@ std::string verbRep(const Verb& v)
     case Verb::Form::Primitive:
     case Verb::Form::Explicit:
     case Verb::Form::Named:
-        return v.spelling;
+        return std::string(spellingOf(v));
     case Verb::Form::Fork:
         return valueRep(v.u, true) + " " + valueRep(v.v, true) + " " + valueRep(v.w, true);
     case Verb::Form::Hook:
         return valueRep(v.u, true) + " " + valueRep(v.v, true);
     case Verb::Form::Derived: {
         std::string left = valueRep(v.u, true);
-        if (!v.v) return joinWords(left, v.spelling);
+        std::string by(spellingOf(v));
+        if (!v.v) return joinWords(left, by);
         // Conjunctions bind from the left, so a derived right operand needs parentheses.
         std::string right = valueRep(v.v, true);
         if (v.v.isVerb() && v.v.verb()->form == Verb::Form::Derived) right = "(" + right + ")";
-        return joinWords(joinWords(left, v.spelling), right);
+        return joinWords(joinWords(left, by), right);
     }
     }
-    return v.spelling;
+    return std::string(spellingOf(v));
 }
 
 }  // namespace

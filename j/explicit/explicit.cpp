@@ -163,12 +163,12 @@ Noun explicitDyad(const Verb& self, const Noun& x, const Noun& y)
     return asNoun(runProgram(d.dyad, l));
 }
 
-Value explicitVerb(const DefinitionP& d, std::string spelling, const Value& u, const Value& v, Verb::Form form)
+Value explicitVerb(const DefinitionP& d, std::string source, const Value& u, const Value& v, Verb::Form form)
 {
     Verb verb;
     verb.monad = d->hasMonad ? explicitMonad : nullptr;
     verb.dyad = d->hasDyad ? explicitDyad : nullptr;
-    verb.spelling = std::move(spelling);
+    verb.source = std::move(source);
     verb.u = u;
     verb.v = v;
     verb.data = d;
@@ -180,7 +180,7 @@ Value explicitVerb(const DefinitionP& d, std::string spelling, const Value& u, c
 Value applyExplicitModifier(const Modifier& self, const Value& u, const Value& v)
 {
     const auto d = std::static_pointer_cast<const Definition>(self.data);
-    if (d->derivesVerb) return explicitVerb(d, "(" + self.spelling + ")", u, v, Verb::Form::Derived);
+    if (d->derivesVerb) return explicitVerb(d, "(" + self.source + ")", u, v, Verb::Form::Derived);
     Locals l;
     l.names.emplace("u", u);
     l.names.emplace("m", u);
@@ -225,13 +225,13 @@ Noun nounText(const Noun& body, const std::vector<std::string>& lines)
     return text(s);
 }
 
-Value define(DefKind kind, const std::vector<std::string>& lines, std::string spelling)
+Value define(DefKind kind, const std::vector<std::string>& lines, std::string source)
 {
     NameUse use = namesUsed(lines);
     switch (kind) {
     case DefKind::Verb:
     case DefKind::Dyad:
-        return explicitVerb(compileDefinition(lines, kind == DefKind::Dyad), std::move(spelling), Value(), Value(),
+        return explicitVerb(compileDefinition(lines, kind == DefKind::Dyad), std::move(source), Value(), Value(),
                             Verb::Form::Explicit);
     case DefKind::Adverb:
     case DefKind::Conjunction: {
@@ -240,7 +240,7 @@ Value define(DefKind kind, const std::vector<std::string>& lines, std::string sp
         Modifier m;
         m.apply = applyExplicitModifier;
         m.conjunction = kind == DefKind::Conjunction;
-        m.spelling = std::move(spelling);
+        m.source = std::move(source);
         m.data = d;
         return Value(std::make_shared<const Modifier>(std::move(m)));
     }
@@ -272,7 +272,7 @@ Value combine(const Value& u, const Value& v)
     c.dyad = dv.dyad ? combinedDyad : nullptr;
     c.ranks = Ranks{mu.ranks.monad, dv.ranks.left, dv.ranks.right};
     c.flags = (mu.flags & kAtomicMonad) | (dv.flags & kAtomicDyad);
-    c.spelling = ":";
+    c.by = Prim::Define;
     c.u = u;
     c.v = v;
     c.form = Verb::Form::Derived;
@@ -333,7 +333,7 @@ Value directDefinition(std::string_view body)
     // Definitions nest: each level compiles the next, so deep nesting is
     // a stack error like deep recursion.
     if (Session* s = Session::active()) s->checkStack();
-    std::string spelling = "{{" + std::string(body) + "}}";
+    std::string source = "{{" + std::string(body) + "}}";
     char kind = '*';
     if (body.size() >= 2 && body[0] == ')') {
         kind = body[1];
@@ -345,15 +345,15 @@ Value directDefinition(std::string_view body)
     bool separated = false;
     for (const std::string& l : lines) separated = separated || isSeparator(l);
     switch (kind) {
-    case 'm': return define(DefKind::Verb, lines, spelling);
-    case 'd': return define(DefKind::Dyad, lines, spelling);
-    case 'v': return define(use.x && !separated ? DefKind::Dyad : DefKind::Verb, lines, spelling);
-    case 'a': return define(DefKind::Adverb, lines, spelling);
-    case 'c': return define(DefKind::Conjunction, lines, spelling);
+    case 'm': return define(DefKind::Verb, lines, source);
+    case 'd': return define(DefKind::Dyad, lines, source);
+    case 'v': return define(use.x && !separated ? DefKind::Dyad : DefKind::Verb, lines, source);
+    case 'a': return define(DefKind::Adverb, lines, source);
+    case 'c': return define(DefKind::Conjunction, lines, source);
     case '*':
-        if (use.v || use.n) return define(DefKind::Conjunction, lines, spelling);
-        if (use.u || use.m) return define(DefKind::Adverb, lines, spelling);
-        return define(use.x && !separated ? DefKind::Dyad : DefKind::Verb, lines, spelling);
+        if (use.v || use.n) return define(DefKind::Conjunction, lines, source);
+        if (use.u || use.m) return define(DefKind::Adverb, lines, source);
+        return define(use.x && !separated ? DefKind::Dyad : DefKind::Verb, lines, source);
     default: fail(ErrorCode::Domain);
     }
 }

@@ -48,9 +48,11 @@ void checkWords(std::span<const Token> tokens)
         case Token::Tag::Name:
             if (!isArgument(t)) throw NoTranslation();
             break;
-        case Token::Tag::Value:
-            if (t.text == "\"." || t.text == "!:" || t.text == "$:" || t.text == ":") throw NoTranslation();
+        case Token::Tag::Value: {
+            Prim p = primitiveId(t.value);
+            if (p == Prim::Do || p == Prim::Foreign || p == Prim::Self || p == Prim::Define) throw NoTranslation();
             break;
+        }
         case Token::Tag::LParen:
         case Token::Tag::RParen: break;
         default: throw NoTranslation();
@@ -156,18 +158,11 @@ Item parseWords(std::span<const Token> tokens)
     return Item{applyVerbs(applyModifiers(std::move(items))), {}};
 }
 
-Value word(const char* spelling) { return primitive(spelling); }
-
 Value fork(const Value& f, const Value& g, const Value& h) { return makeFork(f, g, h); }
-
-bool isWord(const Value& v, const char* spelling)
-{
-    return v.isVerb() && v.verb()->form == Verb::Form::Primitive && v.verb()->spelling == spelling;
-}
 
 Value commuted(const Value& f)
 {
-    const Modifier& tilde = *word("~").modifier();
+    const Modifier& tilde = *primitive(Prim::Reflex).modifier();
     return tilde.apply(tilde, f, Value());
 }
 
@@ -182,13 +177,13 @@ Tacit translate(const NodeP& n, bool dyadic)
 {
     switch (n->kind) {
     case Node::Kind::Constant: return Tacit{{}, n->constant};
-    case Node::Kind::X: return Tacit{word("["), {}};
-    case Node::Kind::Y: return Tacit{word("]"), {}};
+    case Node::Kind::X: return Tacit{primitive(Prim::Left), {}};
+    case Node::Kind::Y: return Tacit{primitive(Prim::Right), {}};
     case Node::Kind::Monad: {
         Tacit y = translate(n->right, dyadic);
         if (y.constant) return Tacit{{}, applyMonad(*n->verb.verb(), y.constant)};
-        if (!dyadic && isWord(y.verb, "]")) return Tacit{n->verb, {}};
-        return Tacit{fork(word("[:"), n->verb, y.verb), {}};
+        if (!dyadic && isPrimitive(y.verb, Prim::Right)) return Tacit{n->verb, {}};
+        return Tacit{fork(primitive(Prim::Cap), n->verb, y.verb), {}};
     }
     case Node::Kind::Dyad: {
         Tacit x = translate(n->left, dyadic);
@@ -197,8 +192,8 @@ Tacit translate(const NodeP& n, bool dyadic)
         if (x.constant && y.constant) return Tacit{{}, applyDyad(*f.verb(), x.constant, y.constant)};
         if (x.constant) return Tacit{fork(Value(x.constant), f, y.verb), {}};
         if (y.constant) return Tacit{fork(Value(y.constant), commuted(f), x.verb), {}};
-        bool xl = isWord(x.verb, "["), yr = isWord(y.verb, "]");
-        bool xr = isWord(x.verb, "]"), yl = isWord(y.verb, "[");
+        bool xl = isPrimitive(x.verb, Prim::Left), yr = isPrimitive(y.verb, Prim::Right);
+        bool xr = isPrimitive(x.verb, Prim::Right), yl = isPrimitive(y.verb, Prim::Left);
         if (dyadic && xl && yr) return Tacit{f, {}};
         if (dyadic && xr && yl) return Tacit{commuted(f), {}};
         if (!dyadic && xr && yr) return Tacit{commuted(f), {}};

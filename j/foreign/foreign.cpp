@@ -124,7 +124,7 @@ Value foreign(const Modifier& self, const Value& m, const Value& n)
             }
         }
     }
-    v.spelling = self.spelling;
+    v.by = Prim::Foreign;
     v.u = m;
     v.v = n;
     v.form = Verb::Form::Derived;

@@ -95,7 +95,7 @@ VerbP namedVerb(const Verb& self)
 {
     Session& s = Session::current();
     s.checkStack();   // a name may come back to itself: zz =: zz
-    const Value* v = s.find(self.spelling);
+    const Value* v = s.find(self.source);
     if (!v || !*v) fail(ErrorCode::Value);
     if (!v->isVerb()) fail(ErrorCode::Domain);
     return v->verb();
@@ -112,7 +112,7 @@ Value undefinedName(const std::string& name)
     Verb v;
     v.monad = namedMonad;
     v.dyad = namedDyad;
-    v.spelling = name;
+    v.source = name;
     v.form = Verb::Form::Named;
     return Value(makeVerb(std::move(v)));
 }

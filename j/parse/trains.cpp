@@ -4,7 +4,7 @@ namespace j {
 
 namespace {
 
-bool isCap(const Value& f) { return f.isVerb() && f.verb()->spelling == "[:" && f.verb()->form == Verb::Form::Primitive; }
+bool isCap(const Value& f) { return f.isVerb() && f.verb()->id == Prim::Cap; }
 
 // (f g h) y is (f y) g (h y); ([: g h) y is g (h y); (n g h) y is n g (h y).
 Noun forkMonad(const Verb& self, const Noun& y)

@@ -89,7 +89,7 @@ Value tilde(const Modifier& self, const Value& u, const Value&)
 {
     if (u.isNoun()) return evokeName(u.noun());
     const Ranks& r = u.verb()->ranks;
-    VerbP d = derivedVerb(self.spelling, u, Value(), reflex, passive, {kInfinite, r.right, r.left});
+    VerbP d = derivedVerb(self.id, u, Value(), reflex, passive, {kInfinite, r.right, r.left});
     const_cast<Verb&>(*d).flags = u.verb()->flags & kAtomicDyad;
     return Value(d);
 }
@@ -100,18 +100,29 @@ namespace {
 Noun identityOf(const Verb& u)
 {
     // u&.v and u&.:v: the identity of u, carried back through v's obverse.
-    if (u.form == Verb::Form::Derived && (u.spelling == "&." || u.spelling == "&.:") && u.u.isVerb() && u.v.isVerb())
+    if (u.form == Verb::Form::Derived && (u.by == Prim::Under || u.by == Prim::UnderAll) && u.u.isVerb() && u.v.isVerb())
         return applyMonad(*obverse(*u.v.verb()), identityOf(*u.u.verb()));
     if (u.form != Verb::Form::Primitive) fail(ErrorCode::Domain);
-    static const std::unordered_map<std::string, double> ints = {
-        {"+", 0}, {"-", 0}, {"|", 0}, {"*", 1}, {"%", 1}, {"^", 1}, {"!", 1}};
-    static const std::unordered_map<std::string, bool> bools = {
-        {"+.", false}, {"~:", false}, {"<", false}, {">", false}, {"*.", true}, {"=", true}, {"<:", true}, {">:", true}};
-    if (auto it = ints.find(u.spelling); it != ints.end()) return atomI(std::int64_t(it->second));
-    if (auto it = bools.find(u.spelling); it != bools.end()) return atomB(it->second);
-    if (u.spelling == "<.") return atomF(std::numeric_limits<double>::infinity());
-    if (u.spelling == ">.") return atomF(-std::numeric_limits<double>::infinity());
-    fail(ErrorCode::Domain);
+    switch (u.id) {
+    case Prim::Plus:
+    case Prim::Minus:
+    case Prim::Residue: return atomI(0);
+    case Prim::Times:
+    case Prim::Divide:
+    case Prim::Exponential:
+    case Prim::Factorial: return atomI(1);
+    case Prim::Gcd:
+    case Prim::NotEqual:
+    case Prim::Box:
+    case Prim::Open: return atomB(false);
+    case Prim::Lcm:
+    case Prim::Equal:
+    case Prim::Decrement:
+    case Prim::Increment: return atomB(true);
+    case Prim::Floor: return atomF(std::numeric_limits<double>::infinity());
+    case Prim::Ceiling: return atomF(-std::numeric_limits<double>::infinity());
+    default: fail(ErrorCode::Domain);
+    }
 }
 
 // ,/ y — the items of y joined end to end: its first two axes become one.
@@ -161,10 +172,10 @@ Value slash(const Modifier& self, const Value& u, const Value&)
 {
     if (u.isNoun()) {
         // m/ with a gerund inserts its verbs in turn: m`:3.
-        const Modifier& evoke = *primitive("`:").modifier();
+        const Modifier& evoke = *primitive(Prim::Evoke).modifier();
         return evoke.apply(evoke, u, Value(atomI(3)));
     }
-    return Value(derivedVerb(self.spelling, u, Value(), insert, table, Ranks{}));
+    return Value(derivedVerb(self.id, u, Value(), insert, table, Ranks{}));
 }
 
 namespace {
@@ -263,7 +274,7 @@ Noun key(const Verb& self, const Noun& x, const Noun& y)
     std::int64_t groups = 0;
     std::vector<std::int64_t> g = keyGroups(x, groups);
     const Verb& u = U(self);
-    if (u.form == Verb::Form::Primitive && u.spelling == "#") {
+    if (u.id == Prim::Tally) {
         // Fast path: #/. counts the items of each group.
         Noun counts = makeList(Type::Integer, groups);
         std::int64_t* c = counts->data<std::int64_t>();
@@ -296,7 +307,7 @@ Noun key(const Verb& self, const Noun& x, const Noun& y)
 Value slashDot(const Modifier& self, const Value& u, const Value&)
 {
     verbOperand(u);
-    return Value(derivedVerb(self.spelling, u, Value(), oblique, key, Ranks{}));
+    return Value(derivedVerb(self.id, u, Value(), oblique, key, Ranks{}));
 }
 
 namespace {
@@ -330,7 +341,7 @@ Noun basicCharacteristics(const Verb& self, const Noun& y)
 Value bDot(const Modifier& self, const Value& u, const Value&)
 {
     if (u.isNoun()) return bitwiseVerb(self, u.noun());
-    return Value(derivedVerb(self.spelling, u, Value(), basicCharacteristics, nullptr, {0, kInfinite, kInfinite}));
+    return Value(derivedVerb(self.id, u, Value(), basicCharacteristics, nullptr, {0, kInfinite, kInfinite}));
 }
 
 // u f. — fix: names are looked up when a sentence uses them, so u is
@@ -382,7 +393,7 @@ Noun memoDyad(const Verb& self, const Noun& x, const Noun& y)
 Value memo(const Modifier& self, const Value& u, const Value&)
 {
     const Verb& f = verbOperand(u);
-    VerbP d = derivedVerb(self.spelling, u, Value(), memoMonad, memoDyad, f.ranks);
+    VerbP d = derivedVerb(self.id, u, Value(), memoMonad, memoDyad, f.ranks);
     const_cast<Verb&>(*d).data = std::make_shared<Memo>();
     return Value(d);
 }

@@ -40,7 +40,7 @@ Noun probeEmpty(const Verb& u, const Noun& y) { return applyMonad(u, itemRange(y
 Noun prefix(const Verb& self, const Noun& y)
 {
     const Verb& u = U(self);
-    if (y->rank() > 0 && u.form == Verb::Form::Derived && u.spelling == "/" && u.u.isVerb())
+    if (y->rank() > 0 && u.by == Prim::Insert && u.u.isVerb())
         if (Noun fast = prefixScanFast(*u.u.verb(), y)) return fast;
     std::int64_t n = y->items();
     std::vector<Noun> results;
@@ -85,7 +85,7 @@ Noun suffix(const Verb& self, const Noun& y)
 {
     const Verb& u = U(self);
     std::int64_t n = y->items();
-    if (n > 1 && y->rank() > 0 && u.form == Verb::Form::Derived && u.spelling == "/" && u.u.isVerb())
+    if (n > 1 && y->rank() > 0 && u.by == Prim::Insert && u.u.isVerb())
         return suffixInsert(*u.u.verb(), y);
     std::vector<Noun> results;
     results.reserve(std::size_t(n));
@@ -115,13 +115,13 @@ Noun outfix(const Verb& self, const Noun& x, const Noun& y)
 Value backslash(const Modifier& self, const Value& u, const Value&)
 {
     verbOperand(u);
-    return Value(derivedVerb(self.spelling, u, Value(), prefix, infix, {kInfinite, 0, kInfinite}));
+    return Value(derivedVerb(self.id, u, Value(), prefix, infix, {kInfinite, 0, kInfinite}));
 }
 
 Value backslashDot(const Modifier& self, const Value& u, const Value&)
 {
     verbOperand(u);
-    return Value(derivedVerb(self.spelling, u, Value(), suffix, outfix, {kInfinite, 0, kInfinite}));
+    return Value(derivedVerb(self.id, u, Value(), suffix, outfix, {kInfinite, 0, kInfinite}));
 }
 
 }  // namespace j

@@ -111,13 +111,13 @@ Noun dealFixed(const Verb&, const Noun& x, const Noun& y)
 
 namespace {
 
-// The constant verbs: the value comes from the verb's own spelling.
+// The constant verbs: the value comes from the verb's id (the ids _9: to
+// 9: are consecutive in primitives.def).
 Noun constantOf(const Verb& self)
 {
-    const std::string& s = self.spelling;
-    if (s == "_:") return atomF(HUGE_VAL);
-    if (s == "__:") return atomF(-HUGE_VAL);
-    I v = s[0] == '_' ? -(s[1] - '0') : s[0] - '0';
+    if (self.id == Prim::Infinity) return atomF(HUGE_VAL);
+    if (self.id == Prim::NegativeInfinity) return atomF(-HUGE_VAL);
+    I v = I(self.id) - I(Prim::Constant0);
     return v == 0 || v == 1 ? atomB(v == 1) : atomI(v);
 }
 }  // namespace

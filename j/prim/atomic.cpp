@@ -81,17 +81,18 @@ enum class Fold { Plus, Minus, Times, Min, Max, Or, And, Equal, NotEqual, None }
 Fold foldOf(const Verb& u)
 {
     if (u.form != Verb::Form::Primitive || !(u.flags & kAtomicDyad)) return Fold::None;
-    const std::string& s = u.spelling;
-    if (s == "+") return Fold::Plus;
-    if (s == "-") return Fold::Minus;
-    if (s == "*") return Fold::Times;
-    if (s == "<.") return Fold::Min;
-    if (s == ">.") return Fold::Max;
-    if (s == "+.") return Fold::Or;
-    if (s == "*.") return Fold::And;
-    if (s == "=") return Fold::Equal;
-    if (s == "~:") return Fold::NotEqual;
-    return Fold::None;
+    switch (u.id) {
+    case Prim::Plus: return Fold::Plus;
+    case Prim::Minus: return Fold::Minus;
+    case Prim::Times: return Fold::Times;
+    case Prim::Floor: return Fold::Min;
+    case Prim::Ceiling: return Fold::Max;
+    case Prim::Gcd: return Fold::Or;
+    case Prim::Lcm: return Fold::And;
+    case Prim::Equal: return Fold::Equal;
+    case Prim::NotEqual: return Fold::NotEqual;
+    default: return Fold::None;
+    }
 }
 
 // The identity element of an insert over no items (a null Noun: none here).

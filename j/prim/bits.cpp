@@ -86,7 +86,7 @@ Value bitwiseVerb(const Modifier& self, const Noun& m)
     I code = toInt(m);
     if (code > 34) fail(ErrorCode::Index);
     if (code < 0) fail(ErrorCode::Nonce);
-    VerbP v = derivedVerb(self.spelling, Value(m), Value(), bitwiseMonad, bitwiseDyad, {kInfinite, 0, 0});
+    VerbP v = derivedVerb(self.id, Value(m), Value(), bitwiseMonad, bitwiseDyad, {kInfinite, 0, 0});
     const_cast<Verb&>(*v).flags = kAtomicMonad | kAtomicDyad;
     return Value(v);
 }

@@ -11,14 +11,14 @@
 
 namespace j {
 
-VerbP derivedVerb(const std::string& spelling, const Value& u, const Value& v, Verb::Monad monad,
+VerbP derivedVerb(Prim by, const Value& u, const Value& v, Verb::Monad monad,
                   Verb::Dyad dyad, Ranks ranks)
 {
     Verb d;
     d.monad = monad;
     d.dyad = dyad;
     d.ranks = ranks;
-    d.spelling = spelling;
+    d.by = by;
     d.u = u;
     d.v = v;
     d.form = Verb::Form::Derived;
@@ -87,7 +87,7 @@ Noun rankDyad(const Verb& self, const Noun& x, const Noun& y)
 Value rank(const Modifier& self, const Value& u, const Value& v)
 {
     Ranks r = v.isVerb() ? v.verb()->ranks : ranksFrom(v.noun());
-    VerbP d = derivedVerb(self.spelling, u, v, rankMonad, rankDyad, r);
+    VerbP d = derivedVerb(self.id, u, v, rankMonad, rankDyad, r);
     // An atomic verb at rank 0, or at infinite rank on both sides, still
     // pairs atoms the same way: keep its whole-array fast path.
     if (u.isVerb()) {
@@ -114,11 +114,11 @@ Value atop(const Modifier& self, const Value& u, const Value& v)
 {
     verbOperand(u);
     const Verb& g = verbOperand(v);
-    Ranks r = self.spelling == "@" ? g.ranks : Ranks{};
+    Ranks r = self.id == Prim::Atop ? g.ranks : Ranks{};
     std::uint32_t flags = 0;
     if (atomicMonad(u) && atomicMonad(v)) flags |= kAtomicMonad;
     if (atomicMonad(u) && atomicDyad(v)) flags |= kAtomicDyad;
-    return flagged(derivedVerb(self.spelling, u, v, atopMonad, atopDyad, r), flags);
+    return flagged(derivedVerb(self.id, u, v, atopMonad, atopDyad, r), flags);
 }
 
 namespace {
@@ -143,19 +143,19 @@ Value bondOrCompose(const Modifier& self, const Value& u, const Value& v)
     if (u.isNoun() && v.isNoun()) fail(ErrorCode::Domain);
     if (u.isNoun()) {
         Ranks r{verbOperand(v).ranks.right, kInfinite, kInfinite};
-        VerbP d = derivedVerb(self.spelling, u, v, bondLeftMonad, bondDyad, r);
+        VerbP d = derivedVerb(self.id, u, v, bondLeftMonad, bondDyad, r);
         return flagged(d, isAtom(u) && atomicDyad(v) ? std::uint32_t(kAtomicMonad) : 0u);
     }
     if (v.isNoun()) {
         Ranks r{u.verb()->ranks.left, kInfinite, kInfinite};
-        VerbP d = derivedVerb(self.spelling, u, v, bondRightMonad, bondDyad, r);
+        VerbP d = derivedVerb(self.id, u, v, bondRightMonad, bondDyad, r);
         return flagged(d, isAtom(v) && atomicDyad(u) ? std::uint32_t(kAtomicMonad) : 0u);
     }
-    int mv = self.spelling == "&" ? v.verb()->ranks.monad : kInfinite;
+    int mv = self.id == Prim::Compose ? v.verb()->ranks.monad : kInfinite;
     std::uint32_t flags = 0;
     if (atomicMonad(u) && atomicMonad(v)) flags |= kAtomicMonad;
     if (atomicDyad(u) && atomicMonad(v)) flags |= kAtomicDyad;
-    return flagged(derivedVerb(self.spelling, u, v, atopMonad, composeDyad, {mv, mv, mv}), flags);
+    return flagged(derivedVerb(self.id, u, v, atopMonad, composeDyad, {mv, mv, mv}), flags);
 }
 
 namespace {
@@ -197,8 +197,8 @@ Value under(const Modifier& self, const Value& u, const Value& v)
     } catch (const JError& e) {
         if (e.code != ErrorCode::Domain) throw;
     }
-    int mv = self.spelling == "&." ? g.ranks.monad : kInfinite;
-    VerbP d = derivedVerb(self.spelling, u, v, underMonad, underDyad, {mv, mv, mv});
+    int mv = self.id == Prim::Under ? g.ranks.monad : kInfinite;
+    VerbP d = derivedVerb(self.id, u, v, underMonad, underDyad, {mv, mv, mv});
     const_cast<Verb&>(*d).data = std::move(data);
     return Value(d);
 }
@@ -236,7 +236,7 @@ Noun adverseDyad(const Verb& self, const Noun& x, const Noun& y)
 Value adverse(const Modifier& self, const Value& u, const Value& v)
 {
     verbOperand(u);
-    return Value(derivedVerb(self.spelling, u, v, adverseMonad, adverseDyad, Ranks{}));
+    return Value(derivedVerb(self.id, u, v, adverseMonad, adverseDyad, Ranks{}));
 }
 
 namespace {
@@ -251,7 +251,7 @@ Value withObverse(const Modifier& self, const Value& u, const Value& v)
 {
     const Verb& f = verbOperand(u);
     verbOperand(v);
-    return Value(derivedVerb(self.spelling, u, v, obverseMonad, obverseDyad, f.ranks));
+    return Value(derivedVerb(self.id, u, v, obverseMonad, obverseDyad, f.ranks));
 }
 
 // [: only caps a fork; applied on its own it is a domain error.

@@ -221,7 +221,7 @@ Value cut(const Modifier& self, const Value& u, const Value& v)
     std::int64_t k = toInt(v.noun());
     if (k < -3 || k > 3) fail(ErrorCode::Domain);
     int left = k == 0 || k == 3 || k == -3 ? 2 : 1;
-    return Value(derivedVerb(self.spelling, u, v, cutMonad, cutDyad, {kInfinite, left, kInfinite}));
+    return Value(derivedVerb(self.id, u, v, cutMonad, cutDyad, {kInfinite, left, kInfinite}));
 }
 
 }  // namespace j

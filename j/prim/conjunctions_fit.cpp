@@ -32,14 +32,16 @@ double toleranceOf(const Verb& self) { return *static_cast<const double*>(self.d
 
 enum class Compare { Equal, NotEqual, Less, LessEqual, Larger, LargerEqual };
 
-Compare compareOf(const std::string& s)
+Compare compareOf(Prim id)
 {
-    if (s == "=") return Compare::Equal;
-    if (s == "~:") return Compare::NotEqual;
-    if (s == "<") return Compare::Less;
-    if (s == "<:") return Compare::LessEqual;
-    if (s == ">") return Compare::Larger;
-    return Compare::LargerEqual;
+    switch (id) {
+    case Prim::Equal: return Compare::Equal;
+    case Prim::NotEqual: return Compare::NotEqual;
+    case Prim::Box: return Compare::Less;
+    case Prim::Decrement: return Compare::LessEqual;
+    case Prim::Open: return Compare::Larger;
+    default: return Compare::LargerEqual;
+    }
 }
 
 // x =!.t y and the other comparisons: floats compared within t; integers,
@@ -51,7 +53,7 @@ Noun compareDyad(const Verb& self, const Noun& x, const Noun& y)
     bool floats = isNumeric(tx) && isNumeric(ty) && (tx >= Type::Floating || ty >= Type::Floating);
     if (!floats) return applyDyad(f, x, y);
     double t = toleranceOf(self);
-    Compare c = compareOf(f.spelling);
+    Compare c = compareOf(f.id);
     Noun a, b;
     if (tx == Type::Complex || ty == Type::Complex) {
         if (c != Compare::Equal && c != Compare::NotEqual) return applyDyad(f, x, y);
@@ -109,20 +111,42 @@ Noun matchDyad(const Verb& self, const Noun& x, const Noun& y) { return atomB(ma
 Noun plainMonad(const Verb& self, const Noun& y) { return applyMonad(*self.u.verb(), y); }
 
 // The verbs that pad with fill take their fill from u!.f: they get a copy
-// of themselves spelt !. whose v is the fill (the structural verbs read it
-// from there).
-bool isFillVerb(const std::string& s)
+// of themselves derived by !. whose v is the fill (the structural verbs
+// read it from there).
+bool isFillVerb(Prim id)
 {
-    static const char* const kFills[] = {"$", "|.", "{.", "{:", ",", ",.", ",:"};
-    for (const char* f : kFills)
-        if (s == f) return true;
-    return false;
+    switch (id) {
+    case Prim::Shape:
+    case Prim::Reverse:
+    case Prim::Take:
+    case Prim::Tail:
+    case Prim::Ravel:
+    case Prim::Stitch:
+    case Prim::Laminate: return true;
+    default: return false;
+    }
+}
+
+// The comparisons that take a tolerance.
+bool isComparison(Prim id)
+{
+    switch (id) {
+    case Prim::Equal:
+    case Prim::NotEqual:
+    case Prim::Box:
+    case Prim::Decrement:
+    case Prim::Open:
+    case Prim::Increment:
+    case Prim::Match: return true;
+    default: return false;
+    }
 }
 
 Value withFill(const Value& u, const Value& fill)
 {
     Verb w = *u.verb();
-    w.spelling = "!.";
+    w.id = Prim::None;
+    w.by = Prim::Fit;
     w.u = u;
     w.v = fill;
     w.form = Verb::Form::Derived;
@@ -182,7 +206,7 @@ Noun parityMonad(const Verb&, const Noun& y) { return parity(y); }
 Value cycleFit(const Modifier& self, const Value& u, const Value& v)
 {
     if (v.noun()->rank() != 0 || toInt(v.noun()) != 2) fail(ErrorCode::Nonce);
-    return Value(derivedVerb(self.spelling, u, v, parityMonad, nullptr, {1, kInfinite, kInfinite}));
+    return Value(derivedVerb(self.id, u, v, parityMonad, nullptr, {1, kInfinite, kInfinite}));
 }
 
 }  // namespace
@@ -191,18 +215,15 @@ Value fit(const Modifier& self, const Value& u, const Value& v)
 {
     const Verb& f = verbOperand(u);
     if (!v.isNoun()) fail(ErrorCode::Domain);
-    bool primitive = f.form == Verb::Form::Primitive;
-    if (primitive && isFillVerb(f.spelling)) return withFill(u, v);
+    if (isFillVerb(f.id)) return withFill(u, v);
     if (f.id == Prim::Cycle) return cycleFit(self, u, v);
     const Noun& n = v.noun();
-    if (ignoresFit(f.id)) return Value(derivedVerb(self.spelling, u, v, plainMonad, plainDyad, f.ranks));
+    if (ignoresFit(f.id)) return Value(derivedVerb(self.id, u, v, plainMonad, plainDyad, f.ranks));
     if (f.id == Prim::Exponential) {
         if (n->rank() != 0 || !isNumeric(n->type())) fail(ErrorCode::Domain);
-        return Value(derivedVerb(self.spelling, u, v, nullptr, stope, Ranks{0, 0, 0}));
+        return Value(derivedVerb(self.id, u, v, nullptr, stope, Ranks{0, 0, 0}));
     }
-    static const char* const kCompares[] = {"=", "~:", "<", "<:", ">", ">:", "-:"};
-    bool compare = false;
-    for (const char* c : kCompares) compare |= primitive && f.spelling == c;
+    bool compare = isComparison(f.id);
     if (!compare && !isTolerantVerb(f.id)) fail(ErrorCode::Domain);
     if (n->rank() != 0 || !isNumeric(n->type())) fail(ErrorCode::Domain);
     double t = toFloat(n);
@@ -210,10 +231,10 @@ Value fit(const Modifier& self, const Value& u, const Value& v)
     if (!(t >= 0 && t <= std::ldexp(1.0, -34))) fail(ErrorCode::Limit);
     VerbP d;
     if (!compare || f.id == Prim::NotEqual) {
-        d = derivedVerb(self.spelling, u, v, tolerantMonad, tolerantDyad, f.ranks);
+        d = derivedVerb(self.id, u, v, tolerantMonad, tolerantDyad, f.ranks);
     } else {
-        bool match = f.spelling == "-:";
-        d = derivedVerb(self.spelling, u, v, plainMonad, match ? matchDyad : compareDyad, f.ranks);
+        bool match = f.id == Prim::Match;
+        d = derivedVerb(self.id, u, v, plainMonad, match ? matchDyad : compareDyad, f.ranks);
         const_cast<Verb&>(*d).flags = match ? 0 : f.flags & kAtomicDyad;
     }
     const_cast<Verb&>(*d).data = std::make_shared<double>(t);

@@ -115,7 +115,7 @@ Value fold(const Modifier& self, const Value& u, const Value& v)
 {
     verbOperand(u);
     verbOperand(v);
-    VerbP d = derivedVerb(self.spelling, u, v, foldMonad, foldDyad, Ranks{});
+    VerbP d = derivedVerb(self.id, u, v, foldMonad, foldDyad, Ranks{});
     const_cast<Verb&>(*d).data = std::make_shared<FoldKind>(kindOf(self.id));
     return Value(d);
 }

@@ -58,7 +58,7 @@ Value definitionFrom(const std::string& s)
         body = t[0].value.noun();
         if (body->type() != Type::Literal) return Value();
     }
-    const Modifier& colon = *primitive(":").modifier();
+    const Modifier& colon = *primitive(Prim::Define).modifier();
     return colon.apply(colon, Value(atomI(std::stoll(s.substr(0, digits)))), Value(body));
 }
 
@@ -76,25 +76,26 @@ Noun repContents(const Value& v)
     if (v.isNoun()) return boxedList({text("0"), v.noun()});
     if (v.isModifier()) {
         const Modifier& m = *v.modifier();
-        if (m.spelling.empty()) fail(ErrorCode::Domain);
-        return text(m.spelling);
+        if (spellingOf(m).empty()) fail(ErrorCode::Domain);
+        return text(spellingOf(m));
     }
     const Verb& f = *v.verb();
     switch (f.form) {
     case Verb::Form::Primitive:
     case Verb::Form::Named:
-        return text(f.spelling);
+        return text(spellingOf(f));
     case Verb::Form::Hook:
         return compoundRep("2", {f.u, f.v});
     case Verb::Form::Fork:
         return compoundRep("3", {f.u, f.v, f.w});
     case Verb::Form::Explicit:
-        if (!f.u && definitionFrom(f.spelling)) return text(f.spelling);
+        if (!f.u && definitionFrom(f.source)) return text(f.source);
         [[fallthrough]];
     case Verb::Form::Derived: {
         // A verb a modifier made is the modifier and its operands.
-        std::string m = primitive(f.spelling).isModifier() ? f.spelling : modifierSpelling(f.spelling);
-        if (!f.u || (!primitive(m).isModifier() && !definitionFrom(m).isModifier())) fail(ErrorCode::Domain);
+        std::string m = f.by != Prim::None ? std::string(spellingOf(f.by)) : modifierSpelling(f.source);
+        bool modifier = f.by != Prim::None || primitive(m).isModifier() || definitionFrom(m).isModifier();
+        if (!f.u || !modifier) fail(ErrorCode::Domain);
         if (!f.v) return compoundRep(m, {f.u});
         return compoundRep(m, {f.u, f.v});
     }
@@ -201,10 +202,10 @@ struct Gerund {
 
 const std::vector<VerbP>& verbsOf(const Verb& self) { return static_cast<const Gerund*>(self.data.get())->verbs; }
 
-VerbP withGerund(const std::string& spelling, const Value& u, const Value& v, Verb::Monad monad, Verb::Dyad dyad,
+VerbP withGerund(Prim by, const Value& u, const Value& v, Verb::Monad monad, Verb::Dyad dyad,
                  Ranks ranks, std::vector<VerbP> verbs)
 {
-    VerbP d = derivedVerb(spelling, u, v, monad, dyad, ranks);
+    VerbP d = derivedVerb(by, u, v, monad, dyad, ranks);
     auto g = std::make_shared<Gerund>();
     g->verbs = std::move(verbs);
     const_cast<Verb&>(*d).data = std::move(g);
@@ -289,7 +290,7 @@ Value agenda(const Modifier& self, const Value& u, const Value& v)
             picked.emplace_back(verbs[gerundIndex(idx->data<std::int64_t>()[i], verbs.size())]);
         return trainOf(std::move(picked));
     }
-    return Value(withGerund(self.spelling, u, v, agendaMonad, agendaDyad, v.verb()->ranks, std::move(verbs)));
+    return Value(withGerund(self.id, u, v, agendaMonad, agendaDyad, v.verb()->ranks, std::move(verbs)));
 }
 
 namespace {
@@ -333,8 +334,8 @@ Value evoke(const Modifier& self, const Value& u, const Value& v)
     std::int64_t n = toInt(v.noun());
     std::vector<VerbP> verbs = gerundVerbs(u.noun());
     switch (n) {
-    case 0: return Value(withGerund(self.spelling, u, v, evokeEachMonad, evokeEachDyad, Ranks{}, std::move(verbs)));
-    case 3: return Value(withGerund(self.spelling, u, v, evokeInsert, nullptr, Ranks{}, std::move(verbs)));
+    case 0: return Value(withGerund(self.id, u, v, evokeEachMonad, evokeEachDyad, Ranks{}, std::move(verbs)));
+    case 3: return Value(withGerund(self.id, u, v, evokeInsert, nullptr, Ranks{}, std::move(verbs)));
     case 6: {
         std::vector<Value> train(verbs.begin(), verbs.end());
         return trainOf(std::move(train));

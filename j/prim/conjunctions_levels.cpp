@@ -127,8 +127,8 @@ Value atLevel(const Modifier& self, const Value& u, const Value& v)
     if (!v.isNoun()) fail(ErrorCode::Domain);
     auto data = std::make_shared<Levels>();
     data->n = ranksFrom(v.noun());
-    bool spread = self.spelling == "S:";
-    VerbP d = derivedVerb(self.spelling, u, v, spread ? spreadMonad : levelMonad, spread ? spreadDyad : levelDyad,
+    bool spread = self.id == Prim::Spread;
+    VerbP d = derivedVerb(self.id, u, v, spread ? spreadMonad : levelMonad, spread ? spreadDyad : levelDyad,
                           Ranks{});
     const_cast<Verb&>(*d).data = std::move(data);
     return Value(d);

@@ -19,15 +19,17 @@ namespace j {
 namespace {
 
 // A verb made by one of the primitive modifiers, as if written out.
-VerbP modify(std::string_view spelling, const Value& u, const Value& v)
+VerbP modify(Prim modifier, const Value& u, const Value& v)
 {
-    const Modifier& m = *primitive(spelling).modifier();
+    const Modifier& m = *primitive(modifier).modifier();
     Value r = m.apply(m, u, v);
     assert(r.isVerb());
     return r.verb();
 }
 
-Noun monadOf(std::string_view spelling, const Noun& y) { return applyMonad(*primitive(spelling).verb(), y); }
+const Value& verb(Prim id) { return primitive(id); }
+
+Noun monadOf(Prim id, const Noun& y) { return applyMonad(*primitive(id).verb(), y); }
 
 // m #.^:_1 y for an atom m: y in base m with as many digits as the
 // largest of y needs (m #: y would keep only the last digit).
@@ -44,43 +46,45 @@ Noun antibaseEnough(const Verb& self, const Noun& y)
     std::size_t esz = elementSize(m->type());
     for (std::int64_t i = 0; i < digits; ++i)
         copyElements(m->type(), static_cast<char*>(bases->raw()) + std::size_t(i) * esz, m->raw(), 1);
-    return applyDyad(*primitive("#:").verb(), bases, y);
+    return applyDyad(*primitive(Prim::Antibase).verb(), bases, y);
 }
 
 // m&f y: the obverse of a verb with its left argument fixed to m.
-VerbP leftBondInverse(const Noun& m, std::string_view f)
+VerbP leftBondInverse(const Noun& m, Prim f)
 {
-    auto verb = [](std::string_view s) { return Value(primitive(s).verb()); };
-    if (f == "+") return modify("&", verb("-"), Value(m));           // y - m
-    if (f == "-") return modify("&", Value(m), verb("-"));           // m - y
-    if (f == "*") return modify("&", verb("%"), Value(m));           // y % m
-    if (f == "%") return modify("&", Value(m), verb("%"));           // m % y
-    if (f == "^") return modify("&", Value(m), verb("^."));          // m ^. y
-    if (f == "^.") return modify("&", Value(m), verb("^"));          // m ^ y
-    if (f == "%:") return modify("&", verb("^"), Value(m));          // y ^ m
-    if (f == "#." && m->rank() == 0 && isNumeric(m->type()) && floatAt(m, 0) >= 2) {
-        Value bond(modify("&", Value(m), verb("#.")));
-        return derivedVerb("^:", bond, Value(atomI(-1)), antibaseEnough, nullptr, Ranks{});
+    switch (f) {
+    case Prim::Plus: return modify(Prim::Compose, verb(Prim::Minus), Value(m));              // y - m
+    case Prim::Minus: return modify(Prim::Compose, Value(m), verb(Prim::Minus));             // m - y
+    case Prim::Times: return modify(Prim::Compose, verb(Prim::Divide), Value(m));            // y % m
+    case Prim::Divide: return modify(Prim::Compose, Value(m), verb(Prim::Divide));           // m % y
+    case Prim::Exponential: return modify(Prim::Compose, Value(m), verb(Prim::Logarithm));   // m ^. y
+    case Prim::Logarithm: return modify(Prim::Compose, Value(m), verb(Prim::Exponential));   // m ^ y
+    case Prim::Root: return modify(Prim::Compose, verb(Prim::Exponential), Value(m));        // y ^ m
+    case Prim::Base:
+        if (m->rank() == 0 && isNumeric(m->type()) && floatAt(m, 0) >= 2) {
+            Value bond(modify(Prim::Compose, Value(m), verb(Prim::Base)));
+            return derivedVerb(Prim::Power, bond, Value(atomI(-1)), antibaseEnough, nullptr, Ranks{});
+        }
+        return modify(Prim::Compose, Value(m), verb(Prim::Antibase));
+    case Prim::Antibase: return modify(Prim::Compose, Value(m), verb(Prim::Base));
+    case Prim::Reverse: return modify(Prim::Compose, Value(monadOf(Prim::Minus, m)), verb(Prim::Reverse));
+    default: fail(ErrorCode::Domain);
     }
-    if (f == "#.") return modify("&", Value(m), verb("#:"));
-    if (f == "#:") return modify("&", Value(m), verb("#."));
-    if (f == "|.") return modify("&", Value(monadOf("-", m)), verb("|."));
-    fail(ErrorCode::Domain);
 }
 
 // f&n y: the obverse of a verb with its right argument fixed to n.
-VerbP rightBondInverse(std::string_view f, const Noun& n)
+VerbP rightBondInverse(Prim f, const Noun& n)
 {
-    auto verb = [](std::string_view s) { return Value(primitive(s).verb()); };
-    if (f == "+") return modify("&", verb("-"), Value(n));
-    if (f == "-") return modify("&", Value(n), verb("+"));
-    if (f == "*") return modify("&", verb("%"), Value(n));
-    if (f == "%") return modify("&", Value(n), verb("*"));
-    if (f == "^") return modify("&", verb("^"), Value(monadOf("%", n)));
-    fail(ErrorCode::Domain);
+    switch (f) {
+    case Prim::Plus: return modify(Prim::Compose, verb(Prim::Minus), Value(n));
+    case Prim::Minus: return modify(Prim::Compose, Value(n), verb(Prim::Plus));
+    case Prim::Times: return modify(Prim::Compose, verb(Prim::Divide), Value(n));
+    case Prim::Divide: return modify(Prim::Compose, Value(n), verb(Prim::Times));
+    case Prim::Exponential:
+        return modify(Prim::Compose, verb(Prim::Exponential), Value(monadOf(Prim::Divide, n)));
+    default: fail(ErrorCode::Domain);
+    }
 }
-
-bool isPrimitive(const Value& v) { return v.isVerb() && v.verb()->form == Verb::Form::Primitive; }
 
 }  // namespace
 
@@ -92,23 +96,24 @@ VerbP obverse(const Verb& u)
         if (inverse == Prim::None) fail(ErrorCode::Domain);
         return primitive(inverse).verb();
     }
-    if (u.form == Verb::Form::Fork && isPrimitive(u.u) && u.u.verb()->spelling == "[:")
-        return modify("@:", Value(obverse(*u.w.verb())), Value(obverse(*u.v.verb())));
+    if (u.form == Verb::Form::Fork && u.u.isVerb() && u.u.verb()->id == Prim::Cap)
+        return modify(Prim::At, Value(obverse(*u.w.verb())), Value(obverse(*u.v.verb())));
     if (u.form != Verb::Form::Derived) fail(ErrorCode::Domain);
-    const std::string& s = u.spelling;
-    if (s == ":.") return u.v.verb();
-    if ((s == "&" || s == "&:") && u.u.isNoun() && isPrimitive(u.v))
-        return leftBondInverse(u.u.noun(), u.v.verb()->spelling);
-    if ((s == "&" || s == "&:") && u.v.isNoun() && isPrimitive(u.u))
-        return rightBondInverse(u.u.verb()->spelling, u.v.noun());
-    if ((s == "@" || s == "@:" || s == "&" || s == "&:") && u.u.isVerb() && u.v.isVerb()) {
+    Prim by = u.by;
+    bool bond = by == Prim::Compose || by == Prim::Appose;
+    if (by == Prim::Obverse) return u.v.verb();
+    // m&f and f&n for a primitive f (any other verb has no id: domain error).
+    if (bond && u.u.isNoun() && u.v.isVerb()) return leftBondInverse(u.u.noun(), u.v.verb()->id);
+    if (bond && u.v.isNoun() && u.u.isVerb()) return rightBondInverse(u.u.verb()->id, u.v.noun());
+    if ((bond || by == Prim::Atop || by == Prim::At) && u.u.isVerb() && u.v.isVerb()) {
         VerbP f = obverse(*u.u.verb()), g = obverse(*u.v.verb());
-        return modify(s == "@" || s == "&" ? "@" : "@:", Value(g), Value(f));
+        return modify(by == Prim::Atop || by == Prim::Compose ? Prim::Atop : Prim::At, Value(g), Value(f));
     }
-    if (s == "\"" && u.u.isVerb()) return modify("\"", Value(obverse(*u.u.verb())), u.v);
-    if ((s == "&." || s == "&.:") && u.u.isVerb()) return modify(s, Value(obverse(*u.u.verb())), u.v);
-    if (s == "^:" && u.v.isNoun() && u.v.noun()->rank() == 0 && isNumeric(u.v.noun()->type()))
-        return modify("^:", u.u, Value(monadOf("-", u.v.noun())));
+    if (by == Prim::Rank && u.u.isVerb()) return modify(Prim::Rank, Value(obverse(*u.u.verb())), u.v);
+    if ((by == Prim::Under || by == Prim::UnderAll) && u.u.isVerb())
+        return modify(by, Value(obverse(*u.u.verb())), u.v);
+    if (by == Prim::Power && u.v.isNoun() && u.v.noun()->rank() == 0 && isNumeric(u.v.noun()->type()))
+        return modify(Prim::Power, u.u, Value(monadOf(Prim::Minus, u.v.noun())));
     fail(ErrorCode::Domain);
 }
 
@@ -251,7 +256,7 @@ namespace {
 const Verb& U(const Verb& self) { return *self.u.verb(); }
 
 // x u^:n y is (x&u)^:n y.
-VerbP bondLeft(const Noun& x, const Value& u) { return modify("&", Value(x), u); }
+VerbP bondLeft(const Noun& x, const Value& u) { return modify(Prim::Compose, Value(x), u); }
 
 Noun powerMonad(const Verb& self, const Noun& y) { return powerApply(U(self), self.v.noun(), y); }
 Noun powerDyad(const Verb& self, const Noun& x, const Noun& y)
@@ -276,14 +281,14 @@ Noun powerVerbDyad(const Verb& self, const Noun& x, const Noun& y)
 Value power(const Modifier& self, const Value& u, const Value& v)
 {
     if (u.isNoun()) fail(ErrorCode::Nonce);   // gerund forms of ^:
-    if (v.isVerb()) return Value(derivedVerb(self.spelling, u, v, powerVerbMonad, powerVerbDyad, Ranks{}));
+    if (v.isVerb()) return Value(derivedVerb(self.id, u, v, powerVerbMonad, powerVerbDyad, Ranks{}));
     const Noun& n = v.noun();
     bool backward = false;
     if (n->type() != Type::Boxed) {
         for (double c : powerCounts(n)) backward |= c < 0;   // fails now on counts that are not whole
     }
     // Inverse steps run at the obverse's own ranks, so the whole argument goes to them.
-    VerbP d = derivedVerb(self.spelling, u, v, powerMonad, powerDyad, backward ? Ranks{} : u.verb()->ranks);
+    VerbP d = derivedVerb(self.id, u, v, powerMonad, powerDyad, backward ? Ranks{} : u.verb()->ranks);
     // One count of an atomic verb is atomic too (a list of counts adds axes).
     if (n->rank() == 0 && n->type() != Type::Boxed)
         const_cast<Verb&>(*d).flags = u.verb()->flags & (kAtomicMonad | kAtomicDyad);

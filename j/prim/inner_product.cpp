@@ -22,17 +22,8 @@ namespace {
 using I = std::int64_t;
 using D = double;
 
-bool isPrimitive(const Value& v, const char* spelling)
-{
-    return v.isVerb() && v.verb()->form == Verb::Form::Primitive && v.verb()->spelling == spelling;
-}
-
 // u is v/ for the primitive v.
-bool isInsertOf(const Value& u, const char* spelling)
-{
-    return u.isVerb() && u.verb()->form == Verb::Form::Derived && u.verb()->spelling == "/" &&
-           isPrimitive(u.verb()->u, spelling);
-}
+bool isInsertOf(const Value& u, Prim id) { return u.isVerb() && u.verb()->by == Prim::Insert && isPrimitive(u.verb()->u, id); }
 
 // ---- The matrix product C = A B on doubles (row-major, C is m by p) ----
 
@@ -212,7 +203,7 @@ Noun dotDyad(const Verb& self, const Noun& x, const Noun& y)
 {
     const Verb& u = *self.u.verb();
     const Verb& v = *self.v.verb();
-    if (isInsertOf(self.u, "+") && isPrimitive(self.v, "*"))
+    if (isInsertOf(self.u, Prim::Plus) && isPrimitive(self.v, Prim::Times))
         if (Noun r = plusTimes(x, y)) return r;
     int lv = v.ranks.left;
     int xr = lv >= kInfinite ? kInfinite : lv + 1;
@@ -258,12 +249,12 @@ Noun dotMonad(const Verb& self, const Noun& y0)
         y = reshaped(y, std::vector<I>{rows, 1});
     }
     I n = y->dim(0), m = y->dim(1);
-    if (isInsertOf(self.u, "-") && isPrimitive(self.v, "*") && n == m && n > 0 && isNumeric(y->type()) &&
+    if (isInsertOf(self.u, Prim::Minus) && isPrimitive(self.v, Prim::Times) && n == m && n > 0 && isNumeric(y->type()) &&
         y->type() != Type::Complex && !isExact(y->type()))
         return determinantOf(y);
     Session::current().checkStack();
     if (m == 0) {
-        Value insert = primitive("/");
+        const Value& insert = primitive(Prim::Insert);
         if (!insert.isModifier()) fail(ErrorCode::Nonce);
         Value vInsert = insert.modifier()->apply(*insert.modifier(), self.v, Value());
         return applyMonad(*vInsert.verb(), reshaped(y, std::vector<I>{y->count()}));
@@ -301,7 +292,7 @@ Value dot(const Modifier&, const Value& u, const Value& v)
     d.dyad = dotDyad;
     // The dyad splits x into cells itself, so that the fast path sees whole tables.
     d.ranks = {2, kInfinite, kInfinite};
-    d.spelling = ".";
+    d.by = Prim::Dot;
     d.u = u;
     d.v = v;
     d.form = Verb::Form::Derived;

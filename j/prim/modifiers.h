@@ -8,9 +8,9 @@
 
 namespace j {
 
-// A verb derived by the modifier spelt `spelling` from operands u (and v),
-// shown by the linear display as u, the spelling, then v.
-VerbP derivedVerb(const std::string& spelling, const Value& u, const Value& v, Verb::Monad monad,
+// A verb derived by the primitive modifier `by` from operands u (and v),
+// shown by the linear display as u, the modifier, then v.
+VerbP derivedVerb(Prim by, const Value& u, const Value& v, Verb::Monad monad,
                   Verb::Dyad dyad, Ranks ranks);
 
 // The operand as a verb, or domain error when it is a noun.

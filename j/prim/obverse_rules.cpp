@@ -28,8 +28,6 @@ VerbP tacit(const std::string& sentence)
     return made[sentence] = v.verb();
 }
 
-bool isPrimitive(const Value& v, Prim id) { return v.isVerb() && v.verb()->id == id; }
-
 // ! y inverted: the x >= 0.4616 (where ! is least) whose factorial is y.
 Noun factorialInverse(const Verb&, const Noun& y)
 {
@@ -48,9 +46,9 @@ Noun factorialInverse(const Verb&, const Noun& y)
 }
 
 // A verb made by one of the registered modifiers, as if written out.
-VerbP modifyVerb(std::string_view spelling, const Value& u, const Value& v)
+VerbP modifyVerb(Prim id, const Value& u, const Value& v)
 {
-    const Modifier& m = *primitive(spelling).modifier();
+    const Modifier& m = *primitive(id).modifier();
     Value r = m.apply(m, u, v);
     if (!r.isVerb()) fail(ErrorCode::Domain);
     return r.verb();
@@ -68,40 +66,40 @@ VerbP obverseByRule(const Verb& u)
             {Prim::Take, ",:"}, {Prim::GradeDown, "/:@|."},
         };
         if (u.id == Prim::Factorial)
-            return derivedVerb("^:", Value(primitive(Prim::Factorial).verb()), Value(atomI(-1)), factorialInverse, nullptr, Ranks{0, 0, 0});
+            return derivedVerb(Prim::Power, Value(primitive(Prim::Factorial).verb()), Value(atomI(-1)), factorialInverse, nullptr, Ranks{0, 0, 0});
         auto it = kMonads.find(u.id);
         return it == kMonads.end() ? nullptr : tacit(it->second);
     }
     if (u.form != Verb::Form::Derived) return nullptr;
     // u/\ and u/\. for the verbs whose scans undo by differences.
-    if ((u.spelling == "\\" || u.spelling == "\\.") && u.u.isVerb() && u.u.verb()->spelling == "/" &&
+    if ((u.by == Prim::Prefix || u.by == Prim::Suffix) && u.u.isVerb() && u.u.verb()->by == Prim::Insert &&
         u.u.verb()->u.isVerb() && u.u.verb()->u.verb()->id != Prim::None) {
-        const std::string& f = u.u.verb()->u.verb()->spelling;
-        if (u.spelling == "\\.") return f == "+" ? tacit("(- 1&(|.!.0)) :.(+/\\.)") : nullptr;
-        static const std::unordered_map<std::string_view, const char*> kScans = {
-            {"+", "(- |.!.0)"}, {"-", "((- |.!.0) *\"_1 $&1 _1@#)"}, {"*", "(% |.!.1)"},
-            {"~:", "(~: |.!.0)"}, {"=", "(= |.!.1)"},
+        Prim f = u.u.verb()->u.verb()->id;
+        if (u.by == Prim::Suffix) return f == Prim::Plus ? tacit("(- 1&(|.!.0)) :.(+/\\.)") : nullptr;
+        static const std::unordered_map<Prim, const char*> kScans = {
+            {Prim::Plus, "(- |.!.0)"}, {Prim::Minus, "((- |.!.0) *\"_1 $&1 _1@#)"}, {Prim::Times, "(% |.!.1)"},
+            {Prim::NotEqual, "(~: |.!.0)"}, {Prim::Equal, "(= |.!.1)"},
         };
         auto it = kScans.find(f);
-        return it == kScans.end() ? nullptr : tacit(std::string(it->second) + " :.(" + f + "/\\)");
+        return it == kScans.end() ? nullptr : tacit(std::string(it->second) + " :.(" + std::string(spellingOf(f)) + "/\\)");
     }
-    if (u.spelling == "~" && u.u.isVerb() && !u.v) {
+    if (u.by == Prim::Reflex && u.u.isVerb() && !u.v) {
         if (isPrimitive(u.u, Prim::Plus)) return tacit("-:");
         if (isPrimitive(u.u, Prim::Times)) return tacit("%:");
         return nullptr;
     }
-    if (u.spelling != "&" && u.spelling != "&:") return nullptr;
+    if (u.by != Prim::Compose && u.by != Prim::Appose) return nullptr;
     // m&i. and {&m undo each other.
-    if (u.u.isNoun() && isPrimitive(u.v, Prim::Integers)) return modifyVerb("&", primitive(Prim::From), u.u);
-    if (u.v.isNoun() && isPrimitive(u.u, Prim::From)) return modifyVerb("&", u.v, primitive(Prim::Integers));
+    if (u.u.isNoun() && isPrimitive(u.v, Prim::Integers)) return modifyVerb(Prim::Compose, primitive(Prim::From), u.u);
+    if (u.v.isNoun() && isPrimitive(u.u, Prim::From)) return modifyVerb(Prim::Compose, u.v, primitive(Prim::Integers));
     // m&o. : the circle function -m.
     if (u.u.isNoun() && isPrimitive(u.v, Prim::Circle) && u.u.noun()->rank() == 0)
-        return modifyVerb("&", Value(applyMonad(*primitive(Prim::Minus).verb(), u.u.noun())), u.v);
+        return modifyVerb(Prim::Compose, Value(applyMonad(*primitive(Prim::Minus).verb(), u.u.noun())), u.v);
     // m&u: for the conversions that come in pairs.
     if (u.u.isNoun() && isPrimitive(u.v, Prim::Unicode) && u.u.noun()->rank() == 0 && isNumeric(u.u.noun()->type())) {
         static const std::unordered_map<std::int64_t, std::int64_t> kPairs = {{1, 2}, {2, 1}, {3, 4}, {4, 3}, {7, 8}, {8, 7}};
         auto it = kPairs.find(toInt(u.u.noun()));
-        if (it != kPairs.end()) return modifyVerb("&", Value(atomI(it->second)), u.v);
+        if (it != kPairs.end()) return modifyVerb(Prim::Compose, Value(atomI(it->second)), u.v);
     }
     return nullptr;
 }

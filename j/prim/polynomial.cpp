@@ -316,7 +316,7 @@ Value hypergeometric(const Modifier& self, const Value& m, const Value& n)
     if (m.noun()->rank() > 1 || n.noun()->rank() > 1) fail(ErrorCode::Rank);
     complexList(m.noun());
     complexList(n.noun());
-    return Value(derivedVerb(self.spelling, m, n, hypergeometricMonad, nullptr, {0, 0, 0}));
+    return Value(derivedVerb(self.id, m, n, hypergeometricMonad, nullptr, {0, 0, 0}));
 }
 
 }  // namespace j

@@ -239,9 +239,8 @@ namespace {
 // with no names, no explicit bodies, no randomness and no foreigns.
 bool pureVerb(const Verb& v)
 {
-    static const std::string kImpure[] = {"?", "?.", "!:", "$:", "@.", "`:"};
-    for (const std::string& s : kImpure)
-        if (v.spelling == s) return false;
+    if (v.id == Prim::Roll || v.id == Prim::RollFixed || v.id == Prim::Self) return false;
+    if (v.by == Prim::Foreign || v.by == Prim::Agenda || v.by == Prim::Evoke) return false;
     auto pure = [](const Value& p) { return !p || (p.isNoun() && p.noun()->type() != Type::Boxed) || (p.isVerb() && pureVerb(*p.verb())); };
     switch (v.form) {
     case Verb::Form::Primitive: return true;

@@ -125,7 +125,7 @@ Value amendAdverb(const Modifier&, const Value& u, const Value&)
     Verb v;
     v.monad = amendMonad;
     v.dyad = amend;
-    v.spelling = "}";
+    v.by = Prim::Amend;
     v.u = u;
     v.form = Verb::Form::Derived;
     return Value(makeVerb(std::move(v)));

@@ -9,7 +9,7 @@ namespace j {
 
 const Noun* fitFill(const Verb& self)
 {
-    if (self.spelling != "!." || !self.v.isNoun()) return nullptr;
+    if (self.by != Prim::Fit || !self.v.isNoun()) return nullptr;
     const Noun& f = self.v.noun();
     if (f->count() != 1) fail(f->rank() ? ErrorCode::Rank : ErrorCode::Domain);
     return &f;

@@ -22,8 +22,8 @@ inline Noun makeNoun(Type type, const Dims& shape) { return makeNoun(type, shape
 inline Noun reshaped(const Noun& n, const Dims& shape) { return reshaped(n, shapeView(shape)); }
 
 // The fill atom of u!.f when self is such a verb, or null for J's default
-// fill. The fit conjunction hands primitives a copy of their verb whose
-// spelling is "!." and whose v is the fill noun.
+// fill. The fit conjunction hands primitives a copy of their verb derived
+// by !. (by is Prim::Fit) whose v is the fill noun.
 const Noun* fitFill(const Verb& self);
 
 // The type of a result holding values of type t padded with fill: t itself

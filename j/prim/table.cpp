@@ -2,7 +2,6 @@
 #include "j/prim/table.h"
 
 #include <array>
-#include <string>
 #include <unordered_map>
 
 #include "j/explicit/explicit.h"
@@ -68,7 +67,6 @@ static_assert(rowsInOrder(), "each row sits at its id");
 
 Value valueOf(const Row& row)
 {
-    std::string spelling(spellingOf(row.id));
     switch (row.kind) {
     case Kind::Verb: {
         Verb v;
@@ -77,7 +75,6 @@ Value valueOf(const Row& row)
         v.ranks = row.ranks;
         v.flags = row.flags;
         v.id = row.id;
-        v.spelling = std::move(spelling);
         return Value(makeVerb(std::move(v)));
     }
     case Kind::Adverb:
@@ -86,7 +83,6 @@ Value valueOf(const Row& row)
         m.apply = row.apply;
         m.conjunction = row.kind == Kind::Conjunction;
         m.id = row.id;
-        m.spelling = std::move(spelling);
         return Value(std::make_shared<const Modifier>(std::move(m)));
     }
     case Kind::Noun: return Value(row.noun());

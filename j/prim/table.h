@@ -15,6 +15,17 @@ const Value& primitive(Prim id);
 // modifiers that give nonce error when used.
 Value primitive(std::string_view spelling);
 
+// Whether v is the primitive verb id.
+inline bool isPrimitive(const Value& v, Prim id) { return v.isVerb() && v.verb()->id == id; }
+
+// The primitive a verb or modifier is; Prim::None for a noun or any other.
+inline Prim primitiveId(const Value& v)
+{
+    if (v.isVerb()) return v.verb()->id;
+    if (v.isModifier()) return v.modifier()->id;
+    return Prim::None;
+}
+
 // The primitive that u^:_1 applies for the primitive verb id, or
 // Prim::None when it has none.
 Prim obverseOf(Prim id);

@@ -253,12 +253,14 @@ Noun sumItems(const j::Verb&, const Noun& y)
     return foldRight(verb("+"), y, y->items());
 }
 
-j::Value sumVerb(const char* spelling)
+// A sum over items, derived by / (the fast path knows it) or not (by None).
+j::Value sumVerb(j::Prim by)
 {
     j::Verb v;
     v.monad = sumItems;
     v.ranks.monad = j::kInfinite;
-    v.spelling = spelling;
+    v.by = by;
+    v.source = "sum";
     v.form = j::Verb::Form::Derived;
     v.u = j::primitive("+");
     return j::Value(j::makeVerb(v));
@@ -272,7 +274,7 @@ j::Value dotOf(const j::Value& u, const char* v)
 
 TEST(DotProduct, MatrixProductAgreesWithTheGeneralDefinition)
 {
-    j::Value fast = dotOf(sumVerb("/"), "*"), general = dotOf(sumVerb("sum"), "*");
+    j::Value fast = dotOf(sumVerb(j::Prim::Insert), "*"), general = dotOf(sumVerb(j::Prim::None), "*");
     struct Row {
         const char* x;
         const char* y;
@@ -302,14 +304,14 @@ TEST(DotProduct, MatrixProductAgreesWithTheGeneralDefinition)
 TEST(DotProduct, LargeFloatProductAgreesWithTheGeneralDefinition)
 {
     // Large enough for several blocks of the kernel in each direction.
-    j::Value fast = dotOf(sumVerb("/"), "*"), general = dotOf(sumVerb("sum"), "*");
+    j::Value fast = dotOf(sumVerb(j::Prim::Insert), "*"), general = dotOf(sumVerb(j::Prim::None), "*");
     Noun x = nounOf("101 300 $ 0.001 * i. 7919"), y = nounOf("300 37 $ 0.01 * _50 + i. 997");
     EXPECT_TRUE(j::match(j::applyDyad(*fast.verb(), x, y), j::applyDyad(*general.verb(), x, y)));
 }
 
 TEST(DotProduct, InnerAxesThatDisagreeAreALengthError)
 {
-    j::Value fast = dotOf(sumVerb("/"), "*");
+    j::Value fast = dotOf(sumVerb(j::Prim::Insert), "*");
     Noun x = nounOf("2 3 $ 1"), y = nounOf("2 2 $ 1");
     try {
         j::applyDyad(*fast.verb(), x, y);

@@ -122,13 +122,14 @@ TEST(Structural, ResultTypes)
 }
 
 // A verb u!.f as the fit conjunction hands it to a primitive: the
-// primitive's own functions, spelling "!.", the fill as v.
+// primitive's own functions, derived by !., the fill as v.
 j::Verb withFill(const char* spelling, const Noun& fill)
 {
     j::Verb v = verb(spelling);
     v.u = j::primitive(spelling);
     v.v = fill;
-    v.spelling = "!.";
+    v.id = j::Prim::None;
+    v.by = j::Prim::Fit;
     v.form = j::Verb::Form::Derived;
     return v;
 }
