@@ -124,7 +124,8 @@ void BuiltinEngineTest::interruptStopsALongSentence_data()
     QTest::newRow("roll of 1e8") << "# ? 1e8 $ 0";
     QTest::newRow("sort of 1e8") << "# /:~ i. - 1e8";
     QTest::newRow("double recursion") << "{{ if. y < 2 do. y else. ($: y - 1) + $: y - 2 end. }} 60";
-    QTest::newRow("display of a huge table") << "i. 1e8 1";
+    // Under the display's row limit, so that drawing it takes seconds.
+    QTest::newRow("display of a huge table") << "i. 3e7 1";
 }
 
 // A sentence that would run for minutes ends with J's attention interrupt
