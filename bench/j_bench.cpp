@@ -55,7 +55,7 @@ void BM_formatTable(benchmark::State& s) { timeSentence(s, {}, "t =: \": i. 1000
 j::Noun floatList(std::int64_t n, double scale)
 {
     j::Noun r = j::makeList(j::Type::Floating, n);
-    for (std::int64_t i = 0; i < n; ++i) r->data<double>()[i] = scale * double(i % 1000);
+    for (std::int64_t i = 0; i < n; ++i) r.mut()->data<double>()[i] = scale * double(i % 1000);
     return r;
 }
 
@@ -65,7 +65,7 @@ const j::Verb& primitiveVerb(const char* spelling) { return *j::primitive(spelli
 void BM_insertFastSum(benchmark::State& state)
 {
     j::Noun y = j::makeList(j::Type::Integer, 10'000'000);
-    for (std::int64_t i = 0; i < y->count(); ++i) y->data<std::int64_t>()[i] = i;
+    for (std::int64_t i = 0; i < y->count(); ++i) y.mut()->data<std::int64_t>()[i] = i;
     const j::Verb& plus = primitiveVerb("+");
     for (auto _ : state) benchmark::DoNotOptimize(j::insertFast(plus, y));
 }
@@ -85,7 +85,7 @@ void BM_plusTimesDirect(benchmark::State& state)
 {
     std::int64_t n = state.range(0);
     j::Noun x = j::makeNoun(j::Type::Floating, {n, n});
-    for (std::int64_t i = 0; i < n * n; ++i) x->data<double>()[i] = double((i * 7919) % 1000) / 1000;
+    for (std::int64_t i = 0; i < n * n; ++i) x.mut()->data<double>()[i] = double((i * 7919) % 1000) / 1000;
     j::Verb insert;
     insert.monad = sumStandIn;
     insert.by = j::Prim::Insert;

@@ -294,7 +294,7 @@ Noun scriptLines()
         lines.push_back(text(line));
     }
     Noun boxed = makeList(Type::Boxed, std::int64_t(lines.size()));
-    for (std::size_t i = 0; i < lines.size(); ++i) boxed->data<Noun>()[i] = lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i) boxed.mut()->data<Noun>()[i] = lines[i];
     return boxed;
 }
 

@@ -88,7 +88,7 @@ Noun readText(const Verb&, const Noun& y)
     File file{std::fopen(path.c_str(), "rb")};
     if (!file.f) failFile(errno);
     Noun z = makeList(Type::Literal, st.st_size);
-    std::size_t n = std::fread(z->data<char>(), 1, std::size_t(st.st_size), file.f);
+    std::size_t n = std::fread(z.mut()->data<char>(), 1, std::size_t(st.st_size), file.f);
     if (n != std::size_t(st.st_size)) {
         // The file changed size while being read: read it afresh.
         return text(readFile(path));
@@ -170,7 +170,7 @@ Noun directory(const Verb&, const Noun& y)
     }
     Noun z = makeNoun(Type::Boxed, {std::int64_t(rows.size()), 6});
     for (std::size_t i = 0; i < rows.size(); ++i)
-        for (int c = 0; c < 6; ++c) z->data<Noun>()[i * 6 + c] = rows[i][c];
+        for (int c = 0; c < 6; ++c) z.mut()->data<Noun>()[i * 6 + c] = rows[i][c];
     return z;
 }
 

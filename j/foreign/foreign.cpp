@@ -75,7 +75,7 @@ Noun errorMessages(const Verb&, const Noun&)
 {
     int n = errorMessageCount();
     Noun z = makeList(Type::Boxed, n);
-    for (int i = 0; i < n; ++i) z->data<Noun>()[i] = text(errorMessage(i + 1));
+    for (int i = 0; i < n; ++i) z.mut()->data<Noun>()[i] = text(errorMessage(i + 1));
     return z;
 }
 

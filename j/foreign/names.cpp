@@ -32,7 +32,7 @@ Noun nameClass(const Verb&, const Noun& y)
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::int64_t c = -2;
         if (isName(names[i])) c = classOf(s.lookup(names[i]));
-        z->data<std::int64_t>()[i] = c;
+        z.mut()->data<std::int64_t>()[i] = c;
     }
     return z;
 }
@@ -47,7 +47,7 @@ Noun eraseNames(const Verb&, const Noun& y)
     for (std::size_t i = 0; i < names.size(); ++i) {
         bool ok = isName(names[i]);
         if (ok) s.erase(names[i]);
-        z->data<std::uint8_t>()[i] = ok;
+        z.mut()->data<std::uint8_t>()[i] = ok;
     }
     return z;
 }
@@ -68,7 +68,7 @@ Noun listNames(const Noun& y, const std::string& initials)
     }
     std::sort(names.begin(), names.end());
     Noun z = makeList(Type::Boxed, std::int64_t(names.size()));
-    for (std::size_t i = 0; i < names.size(); ++i) z->data<Noun>()[i] = text(names[i]);
+    for (std::size_t i = 0; i < names.size(); ++i) z.mut()->data<Noun>()[i] = text(names[i]);
     return z;
 }
 
@@ -80,7 +80,7 @@ Noun scriptsRun(const Verb&, const Noun&)
 {
     const std::vector<std::string>& scripts = Session::current().scripts;
     Noun z = makeList(Type::Boxed, std::int64_t(scripts.size()));
-    for (std::size_t i = 0; i < scripts.size(); ++i) z->data<Noun>()[i] = text(scripts[i]);
+    for (std::size_t i = 0; i < scripts.size(); ++i) z.mut()->data<Noun>()[i] = text(scripts[i]);
     return z;
 }
 

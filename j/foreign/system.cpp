@@ -34,7 +34,7 @@ Noun timestamp(const Verb&, const Noun& y)
     int millis = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
     if (pattern.empty()) {
         Noun z = makeList(Type::Floating, 6);
-        double* d = z->data<double>();
+        double* d = z.mut()->data<double>();
         d[0] = tm.tm_year + 1900;
         d[1] = tm.tm_mon + 1;
         d[2] = tm.tm_mday;

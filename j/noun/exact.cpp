@@ -48,8 +48,6 @@ const bool kGmpAllocatesHere = [] {
 const mp_limb_t kZeroLimb = 0;
 const mp_limb_t kOneLimb = 1;
 
-I* limbWords(const Noun& e) { return const_cast<I*>(e->data<I>()); }
-
 mp_srcptr limbs(const I* p) { return reinterpret_cast<mp_srcptr>(p); }
 
 void copyLimbs(I* dst, mpz_srcptr z)
@@ -91,7 +89,7 @@ Noun extendedOf(mpz_srcptr z)
     I n = I(mpz_size(z));
     if (n == 0) return Noun();
     Noun e = makeList(Type::Integer, n + 1);
-    I* d = limbWords(e);
+    I* d = e.mut()->data<I>();
     d[0] = mpz_sgn(z) < 0 ? -n : n;
     copyLimbs(d + 1, z);
     return e;
@@ -101,7 +99,7 @@ Noun extendedOf(I i)
 {
     if (i == 0) return Noun();
     Noun e = makeList(Type::Integer, 2);
-    I* d = limbWords(e);
+    I* d = e.mut()->data<I>();
     d[0] = i < 0 ? -1 : 1;
     d[1] = i < 0 ? I(0 - std::uint64_t(i)) : i;
     return e;
@@ -113,7 +111,7 @@ Noun rationalOf(mpq_srcptr q)
     I ns = I(mpz_size(num)), nd = I(mpz_size(den));
     if (ns == 0) return Noun();
     Noun e = makeList(Type::Integer, 2 + ns + nd);
-    I* d = limbWords(e);
+    I* d = e.mut()->data<I>();
     d[0] = mpz_sgn(num) < 0 ? -ns : ns;
     d[1] = nd;
     copyLimbs(d + 2, num);
@@ -126,7 +124,7 @@ Noun rationalOf(mpz_srcptr z)
     I ns = I(mpz_size(z));
     if (ns == 0) return Noun();
     Noun e = makeList(Type::Integer, 3 + ns);
-    I* d = limbWords(e);
+    I* d = e.mut()->data<I>();
     d[0] = mpz_sgn(z) < 0 ? -ns : ns;
     d[1] = 1;
     copyLimbs(d + 2, z);
@@ -137,7 +135,7 @@ Noun rationalOf(mpz_srcptr z)
 Noun rationalInfinity(int sign)
 {
     Noun e = makeList(Type::Integer, 3);
-    I* d = limbWords(e);
+    I* d = e.mut()->data<I>();
     d[0] = sign < 0 ? -1 : 1;
     d[1] = 0;
     d[2] = 1;
@@ -278,7 +276,7 @@ template <class F>
 Noun eachToNouns(const Noun& n, Type to, F f)
 {
     Noun r = makeNoun(to, n->shape());
-    Noun* out = r->data<Noun>();
+    Noun* out = r.mut()->data<Noun>();
     for (I i = 0, c = n->count(); i < c; ++i) {
         if ((i & 0xfff) == 0) checkInterrupt();
         out[i] = f(i);
@@ -290,7 +288,7 @@ template <class T, class F>
 Noun eachFromNouns(const Noun& n, Type to, F f)
 {
     Noun r = makeNoun(to, n->shape());
-    T* out = r->data<T>();
+    T* out = r.mut()->data<T>();
     const Noun* in = n->data<Noun>();
     for (I i = 0, c = n->count(); i < c; ++i) out[i] = f(in[i]);
     return r;

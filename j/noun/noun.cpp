@@ -206,30 +206,30 @@ std::int64_t bytesInUse() { return t_inUse; }
 std::int64_t peakBytes() { return t_peak; }
 void resetPeakBytes() { t_peak = t_inUse; }
 
-Noun atomB(bool b) { Noun n = makeNoun(Type::Boolean, {}); *n->data<std::uint8_t>() = b; return n; }
-Noun atomI(std::int64_t i) { Noun n = makeNoun(Type::Integer, {}); *n->data<std::int64_t>() = i; return n; }
-Noun atomF(double d) { Noun n = makeNoun(Type::Floating, {}); *n->data<double>() = d; return n; }
-Noun atomZ(Complex z) { Noun n = makeNoun(Type::Complex, {}); *n->data<Complex>() = z; return n; }
-Noun atomC(char c) { Noun n = makeNoun(Type::Literal, {}); *n->data<char>() = c; return n; }
+Noun atomB(bool b) { Noun n = makeNoun(Type::Boolean, {}); *n.mut()->data<std::uint8_t>() = b; return n; }
+Noun atomI(std::int64_t i) { Noun n = makeNoun(Type::Integer, {}); *n.mut()->data<std::int64_t>() = i; return n; }
+Noun atomF(double d) { Noun n = makeNoun(Type::Floating, {}); *n.mut()->data<double>() = d; return n; }
+Noun atomZ(Complex z) { Noun n = makeNoun(Type::Complex, {}); *n.mut()->data<Complex>() = z; return n; }
+Noun atomC(char c) { Noun n = makeNoun(Type::Literal, {}); *n.mut()->data<char>() = c; return n; }
 
 Noun box(Noun content)
 {
     Noun n = makeNoun(Type::Boxed, {});
-    n->data<Noun>()[0] = std::move(content);
+    n.mut()->data<Noun>()[0] = std::move(content);
     return n;
 }
 
 Noun text(std::string_view s)
 {
     Noun n = makeList(Type::Literal, std::int64_t(s.size()));
-    if (!s.empty()) std::memcpy(n->raw(), s.data(), s.size());
+    if (!s.empty()) std::memcpy(n.mut()->raw(), s.data(), s.size());
     return n;
 }
 
 Noun intList(std::span<const std::int64_t> v)
 {
     Noun n = makeList(Type::Integer, std::int64_t(v.size()));
-    if (!v.empty()) std::memcpy(n->raw(), v.data(), v.size() * 8);
+    if (!v.empty()) std::memcpy(n.mut()->raw(), v.data(), v.size() * 8);
     return n;
 }
 
@@ -257,7 +257,7 @@ void copyElements(Type t, void* dst, const void* src, std::int64_t count)
 Noun reshaped(const Noun& n, ShapeView shape)
 {
     Noun r = makeNoun(n->type(), shape);
-    copyElements(n->type(), r->raw(), n->raw(), std::min(r->count(), n->count()));
+    copyElements(n->type(), r.mut()->raw(), n->raw(), std::min(r->count(), n->count()));
     return r;
 }
 
@@ -283,7 +283,7 @@ Noun convertWith(const Noun& n, Type to, F f)
 {
     Noun r = makeNoun(to, n->shape());
     const From* s = n->data<From>();
-    To* d = r->data<To>();
+    To* d = r.mut()->data<To>();
     // In blocks, so that a huge conversion stays interruptible.
     constexpr std::int64_t kBlock = std::int64_t(1) << 20;
     for (std::int64_t from = 0, c = n->count(); from < c; from += kBlock) {
@@ -357,7 +357,7 @@ Noun demoted(const Noun& n)
             if (z[i].imag() != 0) return n;
         n.get();
         Noun f = makeNoun(Type::Floating, n->shape());
-        for (std::int64_t i = 0; i < n->count(); ++i) f->data<double>()[i] = z[i].real();
+        for (std::int64_t i = 0; i < n->count(); ++i) f.mut()->data<double>()[i] = z[i].real();
         return f;
     }
     return n;
@@ -420,7 +420,7 @@ std::int64_t intAt(const Noun& n, std::int64_t i)
     }
     case Type::Rational: {
         Noun atom = makeNoun(Type::Rational, {});
-        atom->data<Noun>()[0] = n->data<Noun>()[i];
+        atom.mut()->data<Noun>()[0] = n->data<Noun>()[i];
         return toInt(atom);
     }
     default: fail(ErrorCode::Domain);

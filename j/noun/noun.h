@@ -85,9 +85,10 @@ public:
     ~Noun() { if (m_p && --m_p->m_refs == 0) destroy(m_p); }
 
     explicit operator bool() const { return m_p != nullptr; }
-    Array* operator->() const { return m_p; }
-    Array& operator*() const { return *m_p; }
-    Array* get() const { return m_p; }
+    // Reading goes through these; writing through mut().
+    const Array* operator->() const { return m_p; }
+    const Array& operator*() const { return *m_p; }
+    const Array* get() const { return m_p; }
     bool unique() const { return m_p && m_p->m_refs == 1; }
     // The way to change, in place, an array this Noun holds after it has
     // been shared: only its sole holder may (check unique() first).

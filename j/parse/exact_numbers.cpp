@@ -115,10 +115,10 @@ Noun parseExactNumbers(const std::vector<std::string_view>& words)
         Noun atom = m.value;
         if (m.kind != Member::Kind::Other) {
             atom = makeNoun(Type::Rational, {});
-            atom->data<Noun>()[0] = m.value;
+            atom.mut()->data<Noun>()[0] = m.value;
         }
         Noun v = toType(atom, t);
-        copyElements(t, static_cast<char*>(out->raw()) + k * elementSize(t), v->raw(), 1);
+        copyElements(t, static_cast<char*>(out.mut()->raw()) + k * elementSize(t), v->raw(), 1);
     }
     return out;
 }

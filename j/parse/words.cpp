@@ -304,10 +304,10 @@ Noun parseNumbers(std::string_view word)
         const Number& n = numbers[k];
         double real = n.kind == NumberKind::Integer ? double(n.i) : n.z.real();
         switch (t) {
-        case Type::Boolean: out->data<std::uint8_t>()[k] = std::uint8_t(n.i); break;
-        case Type::Integer: out->data<std::int64_t>()[k] = n.i; break;
-        case Type::Floating: out->data<double>()[k] = real; break;
-        default: out->data<Complex>()[k] = n.kind == NumberKind::Complex ? n.z : Complex(real); break;
+        case Type::Boolean: out.mut()->data<std::uint8_t>()[k] = std::uint8_t(n.i); break;
+        case Type::Integer: out.mut()->data<std::int64_t>()[k] = n.i; break;
+        case Type::Floating: out.mut()->data<double>()[k] = real; break;
+        default: out.mut()->data<Complex>()[k] = n.kind == NumberKind::Complex ? n.z : Complex(real); break;
         }
     }
     return out;

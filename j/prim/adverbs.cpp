@@ -26,7 +26,7 @@ Noun itemRange(const Noun& y, std::int64_t start, std::int64_t count)
     if (y->rank() > 0) shape.insert(shape.end(), s.begin() + 1, s.end());
     Noun r = makeNoun(y->type(), shape);
     std::int64_t c = y->rank() > 0 ? cellCount(y, y->rank() - 1) : 1;
-    copyElements(y->type(), r->raw(),
+    copyElements(y->type(), r.mut()->raw(),
                  static_cast<const char*>(y->raw()) + std::size_t(start * c) * elementSize(y->type()), count * c);
     return r;
 }
@@ -40,7 +40,7 @@ Noun withoutItems(const Noun& y, std::int64_t start, std::int64_t count)
     std::int64_t c = y->rank() > 0 ? cellCount(y, y->rank() - 1) : 1;
     std::size_t esz = elementSize(y->type());
     const char* src = static_cast<const char*>(y->raw());
-    char* dst = static_cast<char*>(r->raw());
+    char* dst = static_cast<char*>(r.mut()->raw());
     copyElements(y->type(), dst, src, start * c);
     copyElements(y->type(), dst + std::size_t(start * c) * esz, src + std::size_t((start + count) * c) * esz,
                  (n - start - count) * c);
@@ -89,9 +89,8 @@ Value tilde(const Modifier& self, const Value& u, const Value&)
 {
     if (u.isNoun()) return evokeName(u.noun());
     const Ranks& r = u.verb()->ranks;
-    VerbP d = derivedVerb(self.id, u, Value(), reflex, passive, {kInfinite, r.right, r.left});
-    const_cast<Verb&>(*d).flags = u.verb()->flags & kAtomicDyad;
-    return Value(d);
+    return Value(derivedVerb(self.id, u, Value(), reflex, passive, {kInfinite, r.right, r.left},
+                             u.verb()->flags & kAtomicDyad));
 }
 
 namespace {
@@ -148,7 +147,7 @@ Noun insert(const Verb& self, const Noun& y)
         Noun r = makeNoun(e->type(), y->shape().subspan(1));
         std::size_t esz = elementSize(e->type());
         for (std::int64_t i = 0; i < r->count(); ++i)
-            copyElements(e->type(), static_cast<char*>(r->raw()) + std::size_t(i) * esz, e->raw(), 1);
+            copyElements(e->type(), static_cast<char*>(r.mut()->raw()) + std::size_t(i) * esz, e->raw(), 1);
         return r;
     }
     Noun r = itemAt(y, n - 1);
@@ -197,7 +196,7 @@ Noun oblique(const Verb& self, const Noun& y)
         std::int64_t first = std::max<std::int64_t>(0, k - cols + 1), last = std::min(k, rows - 1);
         shape[0] = last - first + 1;
         Noun d = makeNoun(y->type(), shape);
-        char* dst = static_cast<char*>(d->raw());
+        char* dst = static_cast<char*>(d.mut()->raw());
         for (std::int64_t i = first; i <= last; ++i)
             copyElements(y->type(), dst + std::size_t((i - first) * c) * esz,
                          src + std::size_t((i * cols + k - i) * c) * esz, c);
@@ -277,7 +276,7 @@ Noun key(const Verb& self, const Noun& x, const Noun& y)
     if (u.id == Prim::Tally) {
         // Fast path: #/. counts the items of each group.
         Noun counts = makeList(Type::Integer, groups);
-        std::int64_t* c = counts->data<std::int64_t>();
+        std::int64_t* c = counts.mut()->data<std::int64_t>();
         std::fill(c, c + groups, 0);
         for (std::int64_t i = 0; i < n; ++i) ++c[g[std::size_t(i)]];
         return counts;
@@ -294,7 +293,7 @@ Noun key(const Verb& self, const Noun& x, const Noun& y)
         shape[0] = std::int64_t(m.size());
         Noun piece = makeNoun(y->type(), shape);
         for (std::size_t k = 0; k < m.size(); ++k)
-            copyElements(y->type(), static_cast<char*>(piece->raw()) + k * std::size_t(c) * esz,
+            copyElements(y->type(), static_cast<char*>(piece.mut()->raw()) + k * std::size_t(c) * esz,
                          static_cast<const char*>(y->raw()) + std::size_t(m[k] * c) * esz, c);
         results.push_back(applyMonad(U(self), piece));
     }
@@ -320,8 +319,8 @@ Noun ranksOf(const Verb& u)
     for (int k : r) infinite |= k >= kInfinite || k <= -kInfinite;
     Noun out = makeList(infinite ? Type::Floating : Type::Integer, 3);
     for (int i = 0; i < 3; ++i) {
-        if (!infinite) out->data<std::int64_t>()[i] = r[i];
-        else out->data<double>()[i] = r[i] >= kInfinite ? HUGE_VAL : r[i] <= -kInfinite ? -HUGE_VAL : double(r[i]);
+        if (!infinite) out.mut()->data<std::int64_t>()[i] = r[i];
+        else out.mut()->data<double>()[i] = r[i] >= kInfinite ? HUGE_VAL : r[i] <= -kInfinite ? -HUGE_VAL : double(r[i]);
     }
     return out;
 }
@@ -352,9 +351,10 @@ namespace {
 
 // u M. — memo: u, remembering its results for atomic integer arguments,
 // so that recursion through $: computes each value once.
+// The results u M. has computed: a cache that fills as the (immutable) verb runs.
 struct Memo {
-    std::unordered_map<std::int64_t, Noun> monad;
-    std::map<std::pair<std::int64_t, std::int64_t>, Noun> dyad;
+    mutable std::unordered_map<std::int64_t, Noun> monad;
+    mutable std::map<std::pair<std::int64_t, std::int64_t>, Noun> dyad;
 };
 
 bool memoKey(const Noun& n, std::int64_t& k)
@@ -364,7 +364,7 @@ bool memoKey(const Noun& n, std::int64_t& k)
     return true;
 }
 
-Memo& memoOf(const Verb& self) { return *static_cast<Memo*>(const_cast<void*>(self.data.get())); }
+const Memo& memoOf(const Verb& self) { return *static_cast<const Memo*>(self.data.get()); }
 
 Noun memoMonad(const Verb& self, const Noun& y)
 {
@@ -393,9 +393,7 @@ Noun memoDyad(const Verb& self, const Noun& x, const Noun& y)
 Value memo(const Modifier& self, const Value& u, const Value&)
 {
     const Verb& f = verbOperand(u);
-    VerbP d = derivedVerb(self.id, u, Value(), memoMonad, memoDyad, f.ranks);
-    const_cast<Verb&>(*d).data = std::make_shared<Memo>();
-    return Value(d);
+    return Value(derivedVerb(self.id, u, Value(), memoMonad, memoDyad, f.ranks, 0, std::make_shared<Memo>()));
 }
 
 }  // namespace j

@@ -69,7 +69,7 @@ Noun equality(const Noun& x, const Noun& y, bool want)
                               [](auto p, auto q) { return !tolEq(p, q); });
     }
     Noun r = makeNoun(Type::Boolean, agreeShapes(x, y));
-    std::memset(r->raw(), !want, std::size_t(r->count()));
+    std::memset(r.mut()->raw(), !want, std::size_t(r->count()));
     return r;
 }
 
@@ -166,7 +166,7 @@ Noun floorCeiling(const Verb&, const Noun& y)
     if (t == Type::Floating) {
         Noun r = makeNoun(Type::Integer, y->shape());
         const D* d = y->data<D>();
-        I* o = r->data<I>();
+        I* o = r.mut()->data<I>();
         bool fits = true;
         for (I i = 0, n = y->count(); i < n; ++i) {
             fits &= floorToInt(Ceiling ? -d[i] : d[i], o[i]);

@@ -463,7 +463,7 @@ namespace {
 Noun atomAt(const Noun& n, I i)
 {
     Noun a = makeNoun(n->type(), {});
-    copyElements(n->type(), a->raw(), static_cast<const char*>(n->raw()) + std::size_t(i) * elementSize(n->type()), 1);
+    copyElements(n->type(), a.mut()->raw(), static_cast<const char*>(n->raw()) + std::size_t(i) * elementSize(n->type()), 1);
     return a;
 }
 
@@ -495,7 +495,7 @@ Noun exactAntibase(const Noun& x, const Noun& y)
         } else {
             rest = toType(atomB(false), t);
         }
-        copyElements(t, r->data<Noun>() + i, asNumeric(digit, t)->raw(), 1);
+        copyElements(t, r.mut()->data<Noun>() + i, asNumeric(digit, t)->raw(), 1);
     }
     return r;
 }
@@ -522,11 +522,11 @@ Noun exactAntibase2(const Noun& y)
     shape.push_back(I(bits));
     Noun r = makeNoun(t, shape);
     Noun twos = makeList(Type::Integer, I(bits));
-    std::fill(twos->data<I>(), twos->data<I>() + bits, I(2));
+    std::fill_n(twos.mut()->data<I>(), bits, I(2));
     twos = toType(twos, t);
     for (I i = 0; i < q->count(); ++i) {
         Noun digits = exactAntibase(twos, atomAt(q, i));
-        copyElements(t, r->data<Noun>() + i * I(bits), digits->raw(), I(bits));
+        copyElements(t, r.mut()->data<Noun>() + i * I(bits), digits->raw(), I(bits));
     }
     return r;
 }
@@ -550,7 +550,7 @@ Noun exactFold(const Noun& y, bool product)
             checkBits(bitsOf(acc) + bitsOf(v.v));
             mpz_mul(acc, acc, v.v);
         }
-        r->data<Noun>()[0] = extendedOf(acc);
+        r.mut()->data<Noun>()[0] = extendedOf(acc);
         return r;
     }
     for (I i = 0; i < n; ++i)
@@ -567,7 +567,7 @@ Noun exactFold(const Noun& y, bool product)
         checkBits(bitsOf(acc) + bitsOf(v.v));
         mpq_mul(acc, acc, v.v);
     }
-    r->data<Noun>()[0] = rationalOf(acc);
+    r.mut()->data<Noun>()[0] = rationalOf(acc);
     return r;
 }
 
@@ -614,7 +614,7 @@ Noun numeratorDenominator(const Noun& y)
     std::vector<I> shape(q->shape().begin(), q->shape().end());
     shape.push_back(2);
     Noun r = makeNoun(Type::Extended, shape);
-    Noun* out = r->data<Noun>();
+    Noun* out = r.mut()->data<Noun>();
     for (I i = 0; i < q->count(); ++i) {
         const Noun& p = q->data<Noun>()[i];
         if (int s = rationalInfinite(p)) {
@@ -639,8 +639,8 @@ Noun fromPairs(const Noun& y)
     std::size_t size = elementSize(y->type());
     for (I i = 0; i < n; ++i) {
         const char* p = static_cast<const char*>(y->raw()) + 2 * i * size;
-        copyElements(y->type(), static_cast<char*>(num->raw()) + i * size, p, 1);
-        copyElements(y->type(), static_cast<char*>(den->raw()) + i * size, p + size, 1);
+        copyElements(y->type(), static_cast<char*>(num.mut()->raw()) + i * size, p, 1);
+        copyElements(y->type(), static_cast<char*>(den.mut()->raw()) + i * size, p + size, 1);
     }
     if (isExact(y->type())) return exactDivide(num, den);
     return divide(Verb(), num, den);

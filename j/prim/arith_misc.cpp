@@ -66,7 +66,7 @@ Noun dealWith(std::mt19937_64& g, const Noun& x, const Noun& y)
     I k = toInt(limits(x)), n = toInt(limits(y));
     if (k > n) fail(ErrorCode::Domain);
     Noun r = makeList(Type::Integer, k);
-    I* out = r->data<I>();
+    I* out = r.mut()->data<I>();
     if (n <= 4 * k + 1024) {
         // A partial Fisher-Yates shuffle of i. n.
         std::vector<I> all(static_cast<std::size_t>(n));

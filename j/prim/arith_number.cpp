@@ -178,7 +178,7 @@ Noun pairs(const Noun& y, Op op)
     std::vector<I> shape(y->shape().begin(), y->shape().end());
     shape.push_back(2);
     Noun r = makeNoun(RT, shape);
-    auto* d = r->data<ElemT<RT>>();
+    auto* d = r.mut()->data<ElemT<RT>>();
     const Y* s = y->data<Y>();
     for (I i = 0, n = y->count(); i < n; ++i) op(s[i], d + 2 * i);
     return r;
@@ -325,10 +325,10 @@ Noun antibase(const Verb&, const Noun& x, const Noun& y)
     Noun r = makeNoun(t, x->shape());
     if (n == 0) return r;
     if (t == Type::Integer &&
-        digitsOf(asNumeric(x, t)->data<I>(), n, asNumeric(y, t)->data<I>()[0], r->data<I>()))
+        digitsOf(asNumeric(x, t)->data<I>(), n, asNumeric(y, t)->data<I>()[0], r.mut()->data<I>()))
         return r;
     r = makeNoun(Type::Floating, x->shape());
-    digitsOf(asNumeric(x, Type::Floating)->data<D>(), n, floatAt(asNumeric(y, Type::Floating), 0), r->data<D>());
+    digitsOf(asNumeric(x, Type::Floating)->data<D>(), n, floatAt(asNumeric(y, Type::Floating), 0), r.mut()->data<D>());
     return checkNaN(r);
 }
 
@@ -350,8 +350,8 @@ Noun antibase2(const Verb& self, const Noun& y)
     std::vector<I> twos(std::size_t(n), 2);
     std::vector<D> twosF(std::size_t(n), 2);
     for (I i = 0; i < a->count(); ++i) {
-        if (t == Type::Integer) digitsOf(twos.data(), n, a->data<I>()[i], r->data<I>() + i * n);
-        else digitsOf(twosF.data(), n, a->data<D>()[i], r->data<D>() + i * n);
+        if (t == Type::Integer) digitsOf(twos.data(), n, a->data<I>()[i], r.mut()->data<I>() + i * n);
+        else digitsOf(twosF.data(), n, a->data<D>()[i], r.mut()->data<D>() + i * n);
     }
     return t == Type::Integer ? toType(r, Type::Boolean) : checkNaN(r);
 }

@@ -244,7 +244,7 @@ Noun insertAs(Fold f, const Noun& y)
     I n = y->items(), c = n ? y->count() / n : 0;
     std::vector<I> shape = itemShape(y);
     Noun r = makeNoun(AT, shape);
-    A* acc = r->data<A>();
+    A* acc = r.mut()->data<A>();
     const X* d = y->data<X>();
     if (y->rank() == 1 && f == Fold::Plus) {
         if constexpr (std::is_same_v<A, D> && std::is_same_v<X, D>) {
@@ -320,7 +320,7 @@ Noun scanAs(Fold f, const Noun& y)
     using A = ElemT<AT>;
     I n = y->items(), c = n ? y->count() / n : 0;
     Noun r = makeNoun(AT, y->shape());
-    A* out = r->data<A>();
+    A* out = r.mut()->data<A>();
     const X* d = y->data<X>();
     if (n == 0) return r;
     for (I j = 0; j < c; ++j) out[j] = A(d[j]);
@@ -381,7 +381,7 @@ Noun insertFast(const Verb& u, const Noun& y)
         if (!id) return Noun();
         Noun r = makeNoun(id->type(), itemShape(y));
         std::size_t size = elementSize(id->type());
-        for (I i = 0; i < r->count(); ++i) std::memcpy(static_cast<char*>(r->raw()) + i * size, id->raw(), size);
+        for (I i = 0; i < r->count(); ++i) std::memcpy(static_cast<char*>(r.mut()->raw()) + i * size, id->raw(), size);
         return r;
     }
     // Fast path: sums and products of exact lists, accumulated in place.

@@ -48,7 +48,7 @@ Noun atomicDyad(const Noun& x, const Noun& y, Op op)
     ShapeView shape = agreeShapes(x, y);
     Noun r = makeNoun(RT, shape);
     checkInterrupt();
-    atomicLoop(x->data<X>(), x->count(), y->data<Y>(), y->count(), r->data<typename Elem<RT>::type>(), op);
+    atomicLoop(x->data<X>(), x->count(), y->data<Y>(), y->count(), r.mut()->data<typename Elem<RT>::type>(), op);
     return r;
 }
 
@@ -62,7 +62,7 @@ Noun floatDyadChecked(const Noun& x, const Noun& y, Op op)
     checkInterrupt();
     const X* xd = x->data<X>();
     const Y* yd = y->data<Y>();
-    double* rd = r->data<double>();
+    double* rd = r.mut()->data<double>();
     std::int64_t nx = x->count(), ny = y->count(), n = r->count();
     if (nx != ny && nx != 1 && ny != 1) {
         atomicLoop(xd, nx, yd, ny, rd, op);
@@ -128,7 +128,7 @@ Noun atomicMonad(const Noun& y, Op op)
     Noun r = makeNoun(RT, y->shape());
     checkInterrupt();
     const Y* s = y->data<Y>();
-    auto* d = r->data<typename Elem<RT>::type>();
+    auto* d = r.mut()->data<typename Elem<RT>::type>();
     // In blocks: some ops (roll, the circle functions) are slow enough per
     // atom that a huge argument must stay interruptible.
     constexpr std::int64_t kBlock = std::int64_t(1) << 20;

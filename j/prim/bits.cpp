@@ -86,9 +86,8 @@ Value bitwiseVerb(const Modifier& self, const Noun& m)
     I code = toInt(m);
     if (code > 34) fail(ErrorCode::Index);
     if (code < 0) fail(ErrorCode::Nonce);
-    VerbP v = derivedVerb(self.id, Value(m), Value(), bitwiseMonad, bitwiseDyad, {kInfinite, 0, 0});
-    const_cast<Verb&>(*v).flags = kAtomicMonad | kAtomicDyad;
-    return Value(v);
+    return Value(derivedVerb(self.id, Value(m), Value(), bitwiseMonad, bitwiseDyad, {kInfinite, 0, 0},
+                             kAtomicMonad | kAtomicDyad));
 }
 
 }  // namespace j

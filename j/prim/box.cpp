@@ -65,7 +65,7 @@ Noun raze(const Noun& y)
     Noun out = makeNoun(t, shape);
     std::int64_t itemAtoms = shapeCount(ShapeView(shape).subspan(1));
     std::size_t esz = elementSize(t);
-    char* d = static_cast<char*>(out->raw());
+    char* d = static_cast<char*>(out.mut()->raw());
     std::vector<std::int64_t> cell(shape);
     for (std::int64_t i = 0; i < n; ++i) {
         const Noun& c = b[i];
@@ -98,15 +98,15 @@ Noun link(const Verb&, const Noun& x, const Noun& y)
 {
     if (y->type() != Type::Boxed || y->rank() == 0) {
         Noun r = makeList(Type::Boxed, 2);
-        r->data<Noun>()[0] = x;
-        r->data<Noun>()[1] = y->type() == Type::Boxed ? y->data<Noun>()[0] : y;
+        r.mut()->data<Noun>()[0] = x;
+        r.mut()->data<Noun>()[1] = y->type() == Type::Boxed ? y->data<Noun>()[0] : y;
         return r;
     }
     std::vector<std::int64_t> shape(y->shape().begin(), y->shape().end());
     ++shape[0];
     Noun r = makeNoun(Type::Boxed, shape);
     std::int64_t c = cellCount(y, y->rank() - 1);
-    Noun* d = r->data<Noun>();
+    Noun* d = r.mut()->data<Noun>();
     for (std::int64_t i = 0; i < c; ++i) d[i] = x;
     copyElements(Type::Boxed, d + c, y->raw(), y->count());
     return r;
@@ -127,7 +127,7 @@ Noun words(const Verb&, const Noun& y)
         w.emplace_back(s.substr(rest, end + 1 - rest));
     }
     Noun r = makeList(Type::Boxed, std::int64_t(w.size()));
-    for (std::size_t i = 0; i < w.size(); ++i) r->data<Noun>()[i] = text(w[i]);
+    for (std::size_t i = 0; i < w.size(); ++i) r.mut()->data<Noun>()[i] = text(w[i]);
     return r;
 }
 
@@ -151,7 +151,7 @@ Noun level(const Verb&, const Noun& y) { return atomI(levelOf(y)); }
 Noun alphabet()
 {
     Noun a = makeList(Type::Literal, 256);
-    for (int i = 0; i < 256; ++i) a->data<char>()[i] = char(i);
+    for (int i = 0; i < 256; ++i) a.mut()->data<char>()[i] = char(i);
     return a;
 }
 

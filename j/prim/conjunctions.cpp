@@ -12,9 +12,11 @@
 namespace j {
 
 VerbP derivedVerb(Prim by, const Value& u, const Value& v, Verb::Monad monad,
-                  Verb::Dyad dyad, Ranks ranks)
+                  Verb::Dyad dyad, Ranks ranks, std::uint32_t flags, std::shared_ptr<const void> data)
 {
     Verb d;
+    d.flags = flags;
+    d.data = std::move(data);
     d.monad = monad;
     d.dyad = dyad;
     d.ranks = ranks;
@@ -57,14 +59,6 @@ namespace {
 
 const Verb& U(const Verb& self) { return *self.u.verb(); }
 
-// A derived verb with flags added: where the parts are atomic, applying it
-// atom by atom is the same as applying it to the whole, so it may skip the
-// rank driver.
-Value flagged(VerbP d, std::uint32_t flags)
-{
-    const_cast<Verb&>(*d).flags |= flags;
-    return Value(d);
-}
 
 bool atomicMonad(const Value& f) { return f.isVerb() && (f.verb()->flags & kAtomicMonad); }
 bool atomicDyad(const Value& f) { return f.isVerb() && (f.verb()->flags & kAtomicDyad); }
@@ -87,16 +81,15 @@ Noun rankDyad(const Verb& self, const Noun& x, const Noun& y)
 Value rank(const Modifier& self, const Value& u, const Value& v)
 {
     Ranks r = v.isVerb() ? v.verb()->ranks : ranksFrom(v.noun());
-    VerbP d = derivedVerb(self.id, u, v, rankMonad, rankDyad, r);
     // An atomic verb at rank 0, or at infinite rank on both sides, still
     // pairs atoms the same way: keep its whole-array fast path.
+    std::uint32_t flags = 0;
     if (u.isVerb()) {
-        Verb& w = const_cast<Verb&>(*d);
-        w.flags = u.verb()->flags & kAtomicMonad;
+        flags = u.verb()->flags & kAtomicMonad;
         bool same = r.left == r.right && (r.left == 0 || r.left >= kInfinite);
-        if (same) w.flags |= u.verb()->flags & kAtomicDyad;
+        if (same) flags |= u.verb()->flags & kAtomicDyad;
     }
-    return Value(d);
+    return Value(derivedVerb(self.id, u, v, rankMonad, rankDyad, r, flags));
 }
 
 namespace {
@@ -118,7 +111,7 @@ Value atop(const Modifier& self, const Value& u, const Value& v)
     std::uint32_t flags = 0;
     if (atomicMonad(u) && atomicMonad(v)) flags |= kAtomicMonad;
     if (atomicMonad(u) && atomicDyad(v)) flags |= kAtomicDyad;
-    return flagged(derivedVerb(self.id, u, v, atopMonad, atopDyad, r), flags);
+    return Value(derivedVerb(self.id, u, v, atopMonad, atopDyad, r, flags));
 }
 
 namespace {
@@ -143,19 +136,19 @@ Value bondOrCompose(const Modifier& self, const Value& u, const Value& v)
     if (u.isNoun() && v.isNoun()) fail(ErrorCode::Domain);
     if (u.isNoun()) {
         Ranks r{verbOperand(v).ranks.right, kInfinite, kInfinite};
-        VerbP d = derivedVerb(self.id, u, v, bondLeftMonad, bondDyad, r);
-        return flagged(d, isAtom(u) && atomicDyad(v) ? std::uint32_t(kAtomicMonad) : 0u);
+        std::uint32_t flags = isAtom(u) && atomicDyad(v) ? std::uint32_t(kAtomicMonad) : 0;
+        return Value(derivedVerb(self.id, u, v, bondLeftMonad, bondDyad, r, flags));
     }
     if (v.isNoun()) {
         Ranks r{u.verb()->ranks.left, kInfinite, kInfinite};
-        VerbP d = derivedVerb(self.id, u, v, bondRightMonad, bondDyad, r);
-        return flagged(d, isAtom(v) && atomicDyad(u) ? std::uint32_t(kAtomicMonad) : 0u);
+        std::uint32_t flags = isAtom(v) && atomicDyad(u) ? std::uint32_t(kAtomicMonad) : 0;
+        return Value(derivedVerb(self.id, u, v, bondRightMonad, bondDyad, r, flags));
     }
     int mv = self.id == Prim::Compose ? v.verb()->ranks.monad : kInfinite;
     std::uint32_t flags = 0;
     if (atomicMonad(u) && atomicMonad(v)) flags |= kAtomicMonad;
     if (atomicDyad(u) && atomicMonad(v)) flags |= kAtomicDyad;
-    return flagged(derivedVerb(self.id, u, v, atopMonad, composeDyad, {mv, mv, mv}), flags);
+    return Value(derivedVerb(self.id, u, v, atopMonad, composeDyad, {mv, mv, mv}, flags));
 }
 
 namespace {
@@ -198,9 +191,7 @@ Value under(const Modifier& self, const Value& u, const Value& v)
         if (e.code != ErrorCode::Domain) throw;
     }
     int mv = self.id == Prim::Under ? g.ranks.monad : kInfinite;
-    VerbP d = derivedVerb(self.id, u, v, underMonad, underDyad, {mv, mv, mv});
-    const_cast<Verb&>(*d).data = std::move(data);
-    return Value(d);
+    return Value(derivedVerb(self.id, u, v, underMonad, underDyad, {mv, mv, mv}, 0, std::move(data)));
 }
 
 namespace {

@@ -52,12 +52,12 @@ Noun subarray(const Noun& y, const std::vector<Span>& spans)
     shape.insert(shape.end(), y->shape().begin() + std::ptrdiff_t(spans.size()), y->shape().end());
     Noun r = makeNoun(y->type(), shape);
     if (r->count() == 0 || spans.empty()) {
-        if (spans.empty()) copyElements(y->type(), r->raw(), y->raw(), y->count());
+        if (spans.empty()) copyElements(y->type(), r.mut()->raw(), y->raw(), y->count());
         return r;
     }
     std::size_t esz = elementSize(y->type());
     std::size_t cellBytes = esz * std::size_t(cellCount(y, y->rank() - int(spans.size())));
-    char* out = static_cast<char*>(r->raw());
+    char* out = static_cast<char*>(r.mut()->raw());
     copySpans(static_cast<const char*>(y->raw()), y->shape().data(), spans.data(), int(spans.size()), cellBytes,
               y->type(), out);
     return r;

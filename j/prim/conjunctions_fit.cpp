@@ -229,16 +229,12 @@ Value fit(const Modifier& self, const Value& u, const Value& v)
     double t = toFloat(n);
     // Tolerances beyond 2^-34 would make unequal numbers compare equal.
     if (!(t >= 0 && t <= std::ldexp(1.0, -34))) fail(ErrorCode::Limit);
-    VerbP d;
-    if (!compare || f.id == Prim::NotEqual) {
-        d = derivedVerb(self.id, u, v, tolerantMonad, tolerantDyad, f.ranks);
-    } else {
-        bool match = f.id == Prim::Match;
-        d = derivedVerb(self.id, u, v, plainMonad, match ? matchDyad : compareDyad, f.ranks);
-        const_cast<Verb&>(*d).flags = match ? 0 : f.flags & kAtomicDyad;
-    }
-    const_cast<Verb&>(*d).data = std::make_shared<double>(t);
-    return Value(d);
+    auto tolerance = std::make_shared<double>(t);
+    if (!compare || f.id == Prim::NotEqual)
+        return Value(derivedVerb(self.id, u, v, tolerantMonad, tolerantDyad, f.ranks, 0, tolerance));
+    bool match = f.id == Prim::Match;
+    return Value(derivedVerb(self.id, u, v, plainMonad, match ? matchDyad : compareDyad, f.ranks,
+                             match ? 0 : f.flags & kAtomicDyad, tolerance));
 }
 
 }  // namespace j

@@ -67,7 +67,7 @@ Noun runFold(const Verb& self, const Noun* x, const Noun& y)
         } else if (n == 0) {
             if (kind.multiple) fail(ErrorCode::Domain);
             Noun fill = makeNoun(y->type(), y->shape().subspan(1));
-            writeFill(fill->type(), fill->raw(), fill->count());
+            writeFill(fill->type(), fill.mut()->raw(), fill->count());
             return applyMonad(u, fill);
         } else {
             acc = itemAt(y, kind.direction == Direction::Forward ? 0 : n - 1);
@@ -115,9 +115,8 @@ Value fold(const Modifier& self, const Value& u, const Value& v)
 {
     verbOperand(u);
     verbOperand(v);
-    VerbP d = derivedVerb(self.id, u, v, foldMonad, foldDyad, Ranks{});
-    const_cast<Verb&>(*d).data = std::make_shared<FoldKind>(kindOf(self.id));
-    return Value(d);
+    return Value(derivedVerb(self.id, u, v, foldMonad, foldDyad, Ranks{}, 0,
+                             std::make_shared<FoldKind>(kindOf(self.id))));
 }
 
 // x Z: y — steer the fold that is running: _3 Z: n limits it to n

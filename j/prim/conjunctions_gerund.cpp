@@ -20,7 +20,7 @@ namespace {
 Noun boxedList(const std::vector<Noun>& contents)
 {
     Noun r = makeList(Type::Boxed, std::int64_t(contents.size()));
-    for (std::size_t i = 0; i < contents.size(); ++i) r->data<Noun>()[i] = contents[i];
+    for (std::size_t i = 0; i < contents.size(); ++i) r.mut()->data<Noun>()[i] = contents[i];
     return r;
 }
 
@@ -205,11 +205,9 @@ const std::vector<VerbP>& verbsOf(const Verb& self) { return static_cast<const G
 VerbP withGerund(Prim by, const Value& u, const Value& v, Verb::Monad monad, Verb::Dyad dyad,
                  Ranks ranks, std::vector<VerbP> verbs)
 {
-    VerbP d = derivedVerb(by, u, v, monad, dyad, ranks);
     auto g = std::make_shared<Gerund>();
     g->verbs = std::move(verbs);
-    const_cast<Verb&>(*d).data = std::move(g);
-    return d;
+    return derivedVerb(by, u, v, monad, dyad, ranks, 0, std::move(g));
 }
 
 // An index into a gerund of n verbs, negative from the end.

@@ -43,7 +43,7 @@ Noun walk(const Noun& y, std::int64_t n, const std::function<Noun(const Noun&)>&
     Noun r = makeNoun(Type::Boxed, y->shape());
     for (std::int64_t i = 0; i < y->count(); ++i) {
         Noun z = walk(contentAt(y, i), n, leaf, rebox);
-        if (rebox) r->data<Noun>()[i] = z;
+        if (rebox) r.mut()->data<Noun>()[i] = z;
     }
     return r;
 }
@@ -128,10 +128,8 @@ Value atLevel(const Modifier& self, const Value& u, const Value& v)
     auto data = std::make_shared<Levels>();
     data->n = ranksFrom(v.noun());
     bool spread = self.id == Prim::Spread;
-    VerbP d = derivedVerb(self.id, u, v, spread ? spreadMonad : levelMonad, spread ? spreadDyad : levelDyad,
-                          Ranks{});
-    const_cast<Verb&>(*d).data = std::move(data);
-    return Value(d);
+    return Value(derivedVerb(self.id, u, v, spread ? spreadMonad : levelMonad, spread ? spreadDyad : levelDyad,
+                             Ranks{}, 0, std::move(data)));
 }
 
 }  // namespace j

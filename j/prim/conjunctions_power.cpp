@@ -45,7 +45,7 @@ Noun antibaseEnough(const Verb& self, const Noun& y)
     Noun bases = makeList(m->type(), digits);
     std::size_t esz = elementSize(m->type());
     for (std::int64_t i = 0; i < digits; ++i)
-        copyElements(m->type(), static_cast<char*>(bases->raw()) + std::size_t(i) * esz, m->raw(), 1);
+        copyElements(m->type(), static_cast<char*>(bases.mut()->raw()) + std::size_t(i) * esz, m->raw(), 1);
     return applyDyad(*primitive(Prim::Antibase).verb(), bases, y);
 }
 
@@ -232,7 +232,7 @@ Noun powerApply(const Verb& u, const Noun& n, const Noun& y)
         Noun steps = makeList(Type::Integer, std::abs(c));
         for (std::int64_t i = 0; i < std::abs(c); ++i) {
             if ((i & 0xffff) == 0) checkInterrupt();
-            steps->data<std::int64_t>()[i] = c < 0 ? -c - 1 - i : i;
+            steps.mut()->data<std::int64_t>()[i] = c < 0 ? -c - 1 - i : i;
         }
         return powerApply(u, steps, y);
     }
@@ -288,11 +288,10 @@ Value power(const Modifier& self, const Value& u, const Value& v)
         for (double c : powerCounts(n)) backward |= c < 0;   // fails now on counts that are not whole
     }
     // Inverse steps run at the obverse's own ranks, so the whole argument goes to them.
-    VerbP d = derivedVerb(self.id, u, v, powerMonad, powerDyad, backward ? Ranks{} : u.verb()->ranks);
     // One count of an atomic verb is atomic too (a list of counts adds axes).
-    if (n->rank() == 0 && n->type() != Type::Boxed)
-        const_cast<Verb&>(*d).flags = u.verb()->flags & (kAtomicMonad | kAtomicDyad);
-    return Value(d);
+    std::uint32_t flags = 0;
+    if (n->rank() == 0 && n->type() != Type::Boxed) flags = u.verb()->flags & (kAtomicMonad | kAtomicDyad);
+    return Value(derivedVerb(self.id, u, v, powerMonad, powerDyad, backward ? Ranks{} : u.verb()->ranks, flags));
 }
 
 }  // namespace j

@@ -183,11 +183,11 @@ Noun plusTimes(const Noun& x, const Noun& y)
     I p = n ? y->count() / n : shapeCount(y->shape().subspan(1));
     if (t == Type::Integer) {
         Noun a = toType(x, t), b = toType(y, t), r = makeNoun(t, shape);
-        if (multiplyIntegers(a->data<I>(), b->data<I>(), r->data<I>(), m, n, p)) return r;
+        if (multiplyIntegers(a->data<I>(), b->data<I>(), r.mut()->data<I>(), m, n, p)) return r;
         t = Type::Floating;
     }
     Noun a = toType(x, t), b = toType(y, t), r = makeNoun(t, shape);
-    D* c = r->data<D>();
+    D* c = r.mut()->data<D>();
     if (n == 0) std::fill(c, c + m * p, 0.0);
     else multiplyFloats(a->data<D>(), b->data<D>(), c, m, n, p);
     // An infinity times 0 gives NaN here where J's times gives 0: the
@@ -262,13 +262,13 @@ Noun dotMonad(const Verb& self, const Noun& y0)
     Noun column = makeNoun(y->type(), std::vector<I>{n});
     std::size_t size = elementSize(y->type());
     for (I i = 0; i < n; ++i)
-        copyElements(y->type(), static_cast<char*>(column->raw()) + i * size,
+        copyElements(y->type(), static_cast<char*>(column.mut()->raw()) + i * size,
                      static_cast<const char*>(y->raw()) + i * m * size, 1);
     std::vector<Noun> dets;
     for (I skip = 0; skip < n; ++skip) {
         checkInterrupt();
         Noun minor = makeNoun(y->type(), std::vector<I>{n - 1, m - 1});
-        char* out = static_cast<char*>(minor->raw());
+        char* out = static_cast<char*>(minor.mut()->raw());
         for (I i = 0; i < n; ++i) {
             if (i == skip) continue;
             copyElements(y->type(), out, static_cast<const char*>(y->raw()) + (i * m + 1) * size, m - 1);

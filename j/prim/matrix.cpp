@@ -140,7 +140,7 @@ Matrix solve(Matrix y, Matrix b)
 Noun nounOf(const Matrix& m, std::vector<I> shape)
 {
     Noun r = makeNoun(Type::Floating, shape);
-    std::copy(m.a.begin(), m.a.end(), r->data<double>());
+    std::copy(m.a.begin(), m.a.end(), r.mut()->data<double>());
     return r;
 }
 
@@ -177,7 +177,7 @@ Noun matrixDivide(const Verb&, const Noun& x, const Noun& y)
         double d = a.a[0];
         Noun q = asNumeric(x, Type::Floating);
         Noun r = makeNoun(Type::Floating, x->shape());
-        for (I i = 0; i < q->count(); ++i) r->data<double>()[i] = divideF(q->data<double>()[i], d);
+        for (I i = 0; i < q->count(); ++i) r.mut()->data<double>()[i] = divideF(q->data<double>()[i], d);
         return r;
     }
     Matrix r = solve(a, b);

@@ -21,7 +21,7 @@ Noun characterTable(const Lines& rows, std::vector<std::int64_t> frame)
     for (const std::string& r : rows) width = std::max(width, std::int64_t(r.size()));
     frame.push_back(width);
     Noun z = makeNoun(Type::Literal, ShapeView(frame.data(), frame.size()));
-    char* p = z->data<char>();
+    char* p = z.mut()->data<char>();
     for (const std::string& r : rows) {
         std::memcpy(p, r.data(), r.size());
         std::memset(p + r.size(), ' ', std::size_t(width) - r.size());
@@ -158,7 +158,7 @@ Noun formatWith(const Verb&, const Noun& x, const Noun& y)
     if (shape.empty()) shape.push_back(rowWidth);
     else shape.back() = rowWidth;
     Noun z = makeNoun(Type::Literal, ShapeView(shape.data(), shape.size()));
-    char* p = z->data<char>();
+    char* p = z.mut()->data<char>();
     for (std::int64_t i = 0; i < count; ++i) {
         const std::string& a = atoms[std::size_t(i)];
         std::int64_t w = width[std::size_t(i % cols)];
@@ -215,7 +215,7 @@ Noun numbersFrom(const Verb&, const Noun& x, const Noun& y)
     Noun z = makeList(t, std::int64_t(values.size()));
     for (std::size_t k = 0; k < values.size(); ++k) {
         Noun v = toType(values[k], t);
-        copyElements(t, static_cast<char*>(z->raw()) + k * elementSize(t), v->raw(), 1);
+        copyElements(t, static_cast<char*>(z.mut()->raw()) + k * elementSize(t), v->raw(), 1);
     }
     return z;
 }

@@ -9,9 +9,11 @@
 namespace j {
 
 // A verb derived by the primitive modifier `by` from operands u (and v),
-// shown by the linear display as u, the modifier, then v.
+// shown by the linear display as u, the modifier, then v; flags and data
+// as Verb describes them.
 VerbP derivedVerb(Prim by, const Value& u, const Value& v, Verb::Monad monad,
-                  Verb::Dyad dyad, Ranks ranks);
+                  Verb::Dyad dyad, Ranks ranks, std::uint32_t flags = 0,
+                  std::shared_ptr<const void> data = nullptr);
 
 // The operand as a verb, or domain error when it is a noun.
 const Verb& verbOperand(const Value& operand);

@@ -75,7 +75,7 @@ I wholeIntAt(const Noun& y, I i)
 Noun listOf(const std::vector<U>& v)
 {
     Noun r = makeList(Type::Integer, I(v.size()));
-    std::copy(v.begin(), v.end(), r->data<I>());
+    std::copy(v.begin(), v.end(), r.mut()->data<I>());
     return r;
 }
 
@@ -107,7 +107,7 @@ Noun primeAt(const Verb&, const Noun& y)
 {
     numericTypeOf(y);
     Noun r = makeNoun(Type::Integer, y->shape());
-    I* d = r->data<I>();
+    I* d = r.mut()->data<I>();
     for (I i = 0, n = y->count(); i < n; ++i) {
         I k = wholeIntAt(y, i);
         if (k < 0) fail(ErrorCode::Domain);
@@ -179,8 +179,8 @@ Noun primeFunctionAtom(const Noun& x, const Noun& y)
         std::vector<U> primes, counts;
         primePowers(factorsOfAtom(y), primes, counts);
         Noun r = makeNoun(Type::Integer, {2, I(primes.size())});
-        std::copy(primes.begin(), primes.end(), r->data<I>());
-        std::copy(counts.begin(), counts.end(), r->data<I>() + primes.size());
+        std::copy(primes.begin(), primes.end(), r.mut()->data<I>());
+        std::copy(counts.begin(), counts.end(), r.mut()->data<I>() + primes.size());
         return r;
     }
     fail(ErrorCode::Domain);
@@ -198,7 +198,7 @@ Noun primeCounts(const Noun& y)
     }
     primesBelowMany(bounds.data(), bounds.size(), counts.data());
     Noun r = makeNoun(Type::Integer, y->shape());
-    std::copy(counts.begin(), counts.end(), r->data<I>());
+    std::copy(counts.begin(), counts.end(), r.mut()->data<I>());
     return r;
 }
 
@@ -218,8 +218,8 @@ Noun primeFunction(const Verb&, const Noun& x, const Noun& y)
     for (I i = 0, n = y->count(); i < n; ++i) {
         if ((i & 0xffff) == 0) checkInterrupt();
         I v = primeCodeAt(code, y, i);
-        if (boolean) r->data<std::uint8_t>()[i] = std::uint8_t(v);
-        else r->data<I>()[i] = v;
+        if (boolean) r.mut()->data<std::uint8_t>()[i] = std::uint8_t(v);
+        else r.mut()->data<I>()[i] = v;
     }
     return r;
 }
@@ -241,7 +241,7 @@ Noun exponentsOf(const Verb&, const Noun& x, const Noun& y)
         if (n < 0) fail(ErrorCode::Domain);
     }
     Noun r = makeList(Type::Integer, n);
-    I* d = r->data<I>();
+    I* d = r.mut()->data<I>();
     std::fill(d, d + n, I(0));
     for (std::size_t k = 0; k < primes.size(); ++k) {
         U index = primesBelow(primes[k]);

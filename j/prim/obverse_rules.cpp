@@ -40,7 +40,7 @@ Noun factorialInverse(const Verb&, const Noun& y)
             double mid = (lo + hi) / 2;
             (std::lgamma(mid + 1) < target ? lo : hi) = mid;
         }
-        r->data<double>()[i] = (lo + hi) / 2;
+        r.mut()->data<double>()[i] = (lo + hi) / 2;
     }
     return demoted(r);
 }

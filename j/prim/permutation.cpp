@@ -113,7 +113,7 @@ Noun permuteItems(const std::vector<I>& p, const Noun& y)
     std::size_t size = elementSize(y->type());
     Noun r = makeNoun(y->type(), y->shape());
     const char* src = static_cast<const char*>(y->raw());
-    char* dst = static_cast<char*>(r->raw());
+    char* dst = static_cast<char*>(r.mut()->raw());
     for (I i = 0; i < items; ++i)
         copyElements(y->type(), dst + std::size_t(i * cell) * size, src + std::size_t(p[std::size_t(i)] * cell) * size, cell);
     return r;
@@ -122,7 +122,7 @@ Noun permuteItems(const std::vector<I>& p, const Noun& y)
 Noun intListOf(const std::vector<I>& v)
 {
     Noun r = makeList(Type::Integer, I(v.size()));
-    std::copy(v.begin(), v.end(), r->data<I>());
+    std::copy(v.begin(), v.end(), r.mut()->data<I>());
     return r;
 }
 
@@ -210,7 +210,7 @@ Noun cycles(const Verb&, const Noun& y)
     }
     std::reverse(out.begin(), out.end());
     Noun r = makeList(Type::Boxed, I(out.size()));
-    for (std::size_t i = 0; i < out.size(); ++i) r->data<Noun>()[i] = out[i];
+    for (std::size_t i = 0; i < out.size(); ++i) r.mut()->data<Noun>()[i] = out[i];
     return r;
 }
 

@@ -41,8 +41,8 @@ Noun realOrComplexList(const Poly& p, bool forceComplex)
     bool real = !forceComplex && allReal(p);
     Noun r = makeList(real ? Type::Floating : Type::Complex, I(p.size()));
     for (std::size_t i = 0; i < p.size(); ++i) {
-        if (real) r->data<double>()[i] = p[i].real();
-        else r->data<Complex>()[i] = p[i];
+        if (real) r.mut()->data<double>()[i] = p[i].real();
+        else r.mut()->data<Complex>()[i] = p[i];
     }
     return r;
 }
@@ -221,7 +221,7 @@ Noun polynomialRoots(const Verb&, const Noun& y)
         if (c.size() == 1) fail(ErrorCode::Domain);
         Noun lead = makeNoun(y->type() == Type::Boolean ? Type::Integer : y->type(), {});
         Noun all = asNumeric(y, lead->type());
-        copyElements(lead->type(), lead->raw(),
+        copyElements(lead->type(), lead.mut()->raw(),
                      static_cast<const char*>(all->raw()) + (c.size() - 1) * elementSize(lead->type()), 1);
         multiplier = lead;
     }
@@ -232,8 +232,8 @@ Noun polynomialRoots(const Verb&, const Noun& y)
     }
     orderRoots(roots);
     Noun r = makeList(Type::Boxed, 2);
-    r->data<Noun>()[0] = multiplier;
-    r->data<Noun>()[1] = roots.empty() ? emptyList() : realOrComplexList(roots, false);
+    r.mut()->data<Noun>()[0] = multiplier;
+    r.mut()->data<Noun>()[1] = roots.empty() ? emptyList() : realOrComplexList(roots, false);
     return r;
 }
 
@@ -246,7 +246,7 @@ Noun derivative(const Verb&, const Noun& y)
     Noun a = asNumeric(y, t);
     if (t == Type::Integer) {
         Noun r = makeList(Type::Integer, n - 1);
-        for (I k = 1; k < n; ++k) r->data<I>()[k - 1] = k * a->data<I>()[k];
+        for (I k = 1; k < n; ++k) r.mut()->data<I>()[k - 1] = k * a->data<I>()[k];
         return r;
     }
     Poly c = complexList(a), d;
@@ -302,8 +302,8 @@ Noun hypergeometricMonad(const Verb& self, const Noun& y)
             term *= x / double(k + 1);
             if (term == Complex(0)) break;
         }
-        if (real) r->data<double>()[i] = sum.real();
-        else r->data<Complex>()[i] = sum;
+        if (real) r.mut()->data<double>()[i] = sum.real();
+        else r.mut()->data<Complex>()[i] = sum;
     }
     return checkNaN(r);
 }

@@ -14,7 +14,7 @@ Noun cellAt(const Noun& y, int r, std::int64_t i)
     ShapeView s = y->shape();
     Noun out = makeNoun(y->type(), s.subspan(s.size() - std::size_t(r)));
     std::int64_t c = out->count();
-    copyElements(y->type(), out->raw(),
+    copyElements(y->type(), out.mut()->raw(),
                  static_cast<const char*>(y->raw()) + std::size_t(i * c) * elementSize(y->type()), c);
     return out;
 }
@@ -87,7 +87,7 @@ Noun assemble(ShapeView frame, std::vector<Noun>& results)
         Noun out = makeNoun(first->type(), shape);
         std::int64_t c = first->count();
         std::size_t esz = elementSize(first->type());
-        char* d = static_cast<char*>(out->raw());
+        char* d = static_cast<char*>(out.mut()->raw());
         for (const Noun& r : results) {
             copyElements(r->type(), d, r->raw(), c);
             d += std::size_t(c) * esz;
@@ -112,7 +112,7 @@ Noun assemble(ShapeView frame, std::vector<Noun>& results)
     Noun out = makeNoun(t, shape);
     std::int64_t c = shapeCount(cell);
     std::size_t esz = elementSize(t);
-    char* d = static_cast<char*>(out->raw());
+    char* d = static_cast<char*>(out.mut()->raw());
     for (const Noun& r : results) {
         if (r->count() == 0 && r->type() != t) {
             writeFill(t, d, c);
@@ -141,7 +141,7 @@ void CellResults::add(Noun r)
     std::int64_t c = r->count();
     if (r->type() == first.type() && r->rank() == cellRank &&
         std::equal(r->shape().begin(), r->shape().end(), first.shape().begin() + m_frame.size())) {
-        copyElements(r->type(), static_cast<char*>(m_out->raw()) + std::size_t(m_have * c) * elementSize(r->type()),
+        copyElements(r->type(), static_cast<char*>(m_out.mut()->raw()) + std::size_t(m_have * c) * elementSize(r->type()),
                      r->raw(), c);
         ++m_have;
         return;
@@ -184,7 +184,7 @@ Noun fillCell(const Noun& y, int r)
 {
     ShapeView s = y->shape();
     Noun c = makeNoun(y->type(), s.subspan(s.size() - std::size_t(r)));
-    writeFill(y->type(), c->raw(), c->count());
+    writeFill(y->type(), c.mut()->raw(), c->count());
     return c;
 }
 
@@ -260,7 +260,7 @@ Noun sameResultEachCell(ShapeView frame, const Noun& one)
     Noun out = makeNoun(one->type(), shape);
     std::int64_t c = one->count(), n = c ? out->count() / c : 0;
     std::size_t bytes = std::size_t(c) * elementSize(one->type());
-    char* d = static_cast<char*>(out->raw());
+    char* d = static_cast<char*>(out.mut()->raw());
     if (n && !holdsNouns(one->type())) {
         // Fast path: copy the cells copied so far, doubling each time.
         std::memcpy(d, one->raw(), bytes);

@@ -38,7 +38,7 @@ Noun indexIn(const Noun& x, const Noun& y, Occurrence which)
     Lookup l = items::cellsLike(x, y);
     Items xs = itemsOf(x);
     Noun r = makeNoun(Type::Integer, l.frame);
-    auto* out = r->data<std::int64_t>();
+    auto* out = r.mut()->data<std::int64_t>();
     if (!l.shapesAgree) std::fill(out, out + l.cells, xs.count);
     else if (x.get() == y.get() && which == Occurrence::First) items::selfIndex(xs, out);
     else items::indexOf(items::prepare(x, xs.count, y, l.cells, xs.atoms), which, out);
@@ -60,7 +60,7 @@ Noun memberIn(const Noun& x, const Noun& y)
 {
     Lookup l = items::cellsLike(y, x);
     Noun r = makeNoun(Type::Boolean, l.frame);
-    auto* out = r->data<std::uint8_t>();
+    auto* out = r.mut()->data<std::uint8_t>();
     if (!l.shapesAgree) {
         std::memset(out, 0, std::size_t(l.cells));
         return r;
@@ -125,7 +125,7 @@ Noun nubSieve(const Verb&, const Noun& y)
     Items ys = itemsOf(y);
     std::vector<std::int64_t> at = classify(ys);
     Noun r = makeList(Type::Boolean, ys.count);
-    for (std::int64_t i = 0; i < ys.count; ++i) r->data<std::uint8_t>()[i] = at[std::size_t(i)] == i;
+    for (std::int64_t i = 0; i < ys.count; ++i) r.mut()->data<std::uint8_t>()[i] = at[std::size_t(i)] == i;
     return r;
 }
 
@@ -140,7 +140,7 @@ Noun selfClassify(const Verb&, const Noun& y)
     for (std::int64_t i = 0; i < ys.count; ++i)
         if (at[std::size_t(i)] == i) row[std::size_t(i)] = rows++;
     Noun r = makeNoun(Type::Boolean, {rows, ys.count});
-    auto* out = r->data<std::uint8_t>();
+    auto* out = r.mut()->data<std::uint8_t>();
     std::memset(out, 0, std::size_t(r->count()));
     for (std::int64_t i = 0; i < ys.count; ++i) out[row[std::size_t(at[std::size_t(i)])] * ys.count + i] = 1;
     return r;
@@ -177,7 +177,7 @@ Noun steps(const Verb& self, const Noun& y)
         if (!tolerantWhole(z.imag(), w) || w <= 0) fail(ErrorCode::Domain);
         std::int64_t n = std::int64_t(w);
         Noun r = makeList(Type::Floating, n + 1);
-        for (std::int64_t i = 0; i <= n; ++i) r->data<double>()[i] = -z.real() + 2 * z.real() * double(i) / double(n);
+        for (std::int64_t i = 0; i <= n; ++i) r.mut()->data<double>()[i] = -z.real() + 2 * z.real() * double(i) / double(n);
         return r;
     }
     std::int64_t n = toInt(y);
@@ -185,7 +185,7 @@ Noun steps(const Verb& self, const Noun& y)
     std::int64_t m = n < 0 ? -n : n, len;
     if (__builtin_mul_overflow(m, 2, &len) || __builtin_add_overflow(len, 1, &len)) fail(ErrorCode::Limit);
     Noun r = makeList(Type::Integer, len);
-    auto* out = r->data<std::int64_t>();
+    auto* out = r.mut()->data<std::int64_t>();
     for (std::int64_t i = 0; i < len; ++i) out[i] = n < 0 ? m - i : i - m;
     return r;
 }
@@ -217,7 +217,7 @@ Noun find(const Verb&, const Noun& x, const Noun& y)
 {
     if (x->rank() != y->rank() && !(x->rank() == 0 && y->rank() == 1)) fail(ErrorCode::Rank);
     Noun r = makeNoun(Type::Boolean, y->shape());
-    auto* out = r->data<std::uint8_t>();
+    auto* out = r.mut()->data<std::uint8_t>();
     std::memset(out, 0, std::size_t(r->count()));
     int rank = y->rank();
     std::vector<std::int64_t> ps(static_cast<std::size_t>(rank), 1), fits(static_cast<std::size_t>(rank));
@@ -272,7 +272,7 @@ Noun indices(const Verb&, const Noun& y)
         if (__builtin_add_overflow(total, c[i], &total)) fail(ErrorCode::Limit);
     }
     Noun r = makeList(Type::Integer, total);
-    auto* out = r->data<std::int64_t>();
+    auto* out = r.mut()->data<std::int64_t>();
     for (std::int64_t i = 0; i < n; ++i)
         for (std::int64_t k = 0; k < c[i]; ++k) *out++ = i;
     return r;

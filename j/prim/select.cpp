@@ -46,9 +46,9 @@ Noun takeAxes(const Dims& k, const Noun& y, const Noun* fill)
     Noun r = makeNoun(t, rs);
     if (r->count() == 0) return r;
     checkInterrupt();
-    if (pad) fillWith(t, r->raw(), r->count(), fill);
+    if (pad) fillWith(t, r.mut()->raw(), r->count(), fill);
     Noun src = converted(y, t);
-    copyBlock(t, src->raw(), ys.data(), s0.data(), r->raw(), rs.data(), d0.data(), ext.data(), int(rank));
+    copyBlock(t, src->raw(), ys.data(), s0.data(), r.mut()->raw(), rs.data(), d0.data(), ext.data(), int(rank));
     return r;
 }
 
@@ -68,7 +68,7 @@ Noun dropAxes(const Dims& k, const Noun& y)
     Noun r = makeNoun(t, rs);
     if (r->count() == 0) return r;
     checkInterrupt();
-    copyBlock(t, y->raw(), ys.data(), s0.data(), r->raw(), rs.data(), zero.data(), rs.data(), int(rank));
+    copyBlock(t, y->raw(), ys.data(), s0.data(), r.mut()->raw(), rs.data(), zero.data(), rs.data(), int(rank));
     return r;
 }
 
@@ -93,7 +93,7 @@ namespace {
 Noun fillItem(const Noun& y, const Noun* fill)
 {
     Noun r = makeNoun(typeWithFill(y->type(), fill, y->count() == 0), itemShape(y));
-    fillWith(r->type(), r->raw(), r->count(), fill);
+    fillWith(r->type(), r.mut()->raw(), r->count(), fill);
     return r;
 }
 

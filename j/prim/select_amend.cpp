@@ -38,14 +38,14 @@ void scatterAll(Type t, const Noun& x, Noun& r, const std::vector<Selection>& se
     for (const Selection& s : sels) {
         checkInterrupt();
         if (holdsNouns(t)) {
-            scatter(x->data<Noun>(), xc, r->data<Noun>(), s, k);
+            scatter(x->data<Noun>(), xc, r.mut()->data<Noun>(), s, k);
             continue;
         }
         switch (t) {
-        case Type::Complex: scatter(x->data<Complex>(), xc, r->data<Complex>(), s, k); break;
+        case Type::Complex: scatter(x->data<Complex>(), xc, r.mut()->data<Complex>(), s, k); break;
         case Type::Integer:
-        case Type::Floating: scatter(x->data<I>(), xc, r->data<I>(), s, k); break;
-        default: scatter(x->data<std::uint8_t>(), xc, r->data<std::uint8_t>(), s, k); break;
+        case Type::Floating: scatter(x->data<I>(), xc, r.mut()->data<I>(), s, k); break;
+        default: scatter(x->data<std::uint8_t>(), xc, r.mut()->data<std::uint8_t>(), s, k); break;
         }
     }
 }
@@ -99,7 +99,7 @@ Noun amendMonad(const Verb& self, const Noun& y)
     Noun idx = toIntegers(m);
     I n = y->dim(0), c = r->count();
     for (I j = 0; j < c; ++j)
-        copyElements(t, elementPtr(r->raw(), t, j),
+        copyElements(t, elementPtr(r.mut()->raw(), t, j),
                      elementPtr(y->raw(), t, indexInto(idx->data<I>()[j], n) * c + j), 1);
     return r;
 }

@@ -152,14 +152,14 @@ Noun gatherSelection(const Noun& y, const Selection& s)
     checkInterrupt();
     if (s.run == 1 && !holdsNouns(t)) {
         switch (elementSize(t)) {
-        case 1: gatherAtoms(y->data<std::uint8_t>(), r->data<std::uint8_t>(), s.offsets); return r;
-        case 8: gatherAtoms(y->data<I>(), r->data<I>(), s.offsets); return r;
-        case 16: gatherAtoms(y->data<Complex>(), r->data<Complex>(), s.offsets); return r;
+        case 1: gatherAtoms(y->data<std::uint8_t>(), r.mut()->data<std::uint8_t>(), s.offsets); return r;
+        case 8: gatherAtoms(y->data<I>(), r.mut()->data<I>(), s.offsets); return r;
+        case 16: gatherAtoms(y->data<Complex>(), r.mut()->data<Complex>(), s.offsets); return r;
         default: break;
         }
     }
     for (std::size_t k = 0; k < s.offsets.size(); ++k)
-        copyElements(t, elementPtr(r->raw(), t, I(k) * s.run), elementPtr(y->raw(), t, s.offsets[k]), s.run);
+        copyElements(t, elementPtr(r.mut()->raw(), t, I(k) * s.run), elementPtr(y->raw(), t, s.offsets[k]), s.run);
     return r;
 }
 
@@ -184,14 +184,14 @@ Noun fromItems(const Noun& x, const Noun& y)
     checkInterrupt();
     if (c == 1 && !holdsNouns(t)) {
         switch (elementSize(t)) {
-        case 1: fromAtoms(y->data<std::uint8_t>(), r->data<std::uint8_t>(), p, count, n); return r;
-        case 8: fromAtoms(y->data<I>(), r->data<I>(), p, count, n); return r;
-        case 16: fromAtoms(y->data<Complex>(), r->data<Complex>(), p, count, n); return r;
+        case 1: fromAtoms(y->data<std::uint8_t>(), r.mut()->data<std::uint8_t>(), p, count, n); return r;
+        case 8: fromAtoms(y->data<I>(), r.mut()->data<I>(), p, count, n); return r;
+        case 16: fromAtoms(y->data<Complex>(), r.mut()->data<Complex>(), p, count, n); return r;
         default: break;
         }
     }
     for (I k = 0; k < count; ++k)
-        copyElements(t, elementPtr(r->raw(), t, k * c), elementPtr(y->raw(), t, indexInto(p[k], n) * c), c);
+        copyElements(t, elementPtr(r.mut()->raw(), t, k * c), elementPtr(y->raw(), t, indexInto(p[k], n) * c), c);
     return r;
 }
 
@@ -243,12 +243,12 @@ Noun catalogue(const Verb&, const Noun& y)
     for (Noun& p : parts) p = converted(p, t);
     std::size_t n = parts.size();
     Dims idx(n, 0);
-    Noun* out = r->data<Noun>();
+    Noun* out = r.mut()->data<Noun>();
     for (I k = 0; k < r->count(); ++k) {
         if ((k & 0xFFF) == 0xFFF) checkInterrupt();
         Noun list = makeList(t, I(n));
         for (std::size_t p = 0; p < n; ++p)
-            copyElements(t, elementPtr(list->raw(), t, I(p)), elementPtr(parts[p]->raw(), t, idx[p]), 1);
+            copyElements(t, elementPtr(list.mut()->raw(), t, I(p)), elementPtr(parts[p]->raw(), t, idx[p]), 1);
         out[k] = std::move(list);
         for (std::size_t p = n; p-- > 0;) {
             if (++idx[p] < parts[p]->count()) break;
@@ -298,11 +298,11 @@ Noun mapPaths(const Noun& y, const std::vector<Noun>& prefix)
         else path.back() = intList(idx);
         const Noun& c = y->data<Noun>()[k];
         if (c->type() == Type::Boxed) {
-            r->data<Noun>()[k] = mapPaths(c, path);
+            r.mut()->data<Noun>()[k] = mapPaths(c, path);
         } else {
             Noun list = makeList(Type::Boxed, I(path.size()));
-            std::copy(path.begin(), path.end(), list->data<Noun>());
-            r->data<Noun>()[k] = std::move(list);
+            std::copy(path.begin(), path.end(), list.mut()->data<Noun>());
+            r.mut()->data<Noun>()[k] = std::move(list);
         }
         for (std::size_t a = shape.size(); a-- > 0;) {
             if (++idx[a] < shape[a]) break;

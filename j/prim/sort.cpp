@@ -41,7 +41,7 @@ Noun exactElement(const Noun& n, std::int64_t i, Type t)
 {
     if (n->type() == t) return n->data<Noun>()[i];
     Noun atom = makeNoun(n->type(), {});
-    copyElements(n->type(), atom->raw(), static_cast<const char*>(n->raw()) + std::size_t(i) * elementSize(n->type()), 1);
+    copyElements(n->type(), atom.mut()->raw(), static_cast<const char*>(n->raw()) + std::size_t(i) * elementSize(n->type()), 1);
     return toType(atom, t)->data<Noun>()[0];
 }
 
@@ -334,12 +334,12 @@ Noun selectItems(const Noun& y, const std::int64_t* index, std::int64_t n)
     std::size_t bytes = std::size_t(c) * elementSize(y->type());
     if (c == 1 && bytes == 8 && !holdsNouns(y->type())) {
         const auto* s = y->data<std::int64_t>();
-        auto* o = r->data<std::int64_t>();
+        auto* o = r.mut()->data<std::int64_t>();
         for (std::int64_t i = 0; i < n; ++i) o[i] = s[index[i]];
         return r;
     }
     const char* s = static_cast<const char*>(y->raw());
-    char* o = static_cast<char*>(r->raw());
+    char* o = static_cast<char*>(r.mut()->raw());
     for (std::int64_t i = 0; i < n; ++i) {
         if (holdsNouns(y->type())) copyElements(y->type(), o + std::size_t(i) * bytes, s + std::size_t(index[i]) * bytes, c);
         else std::memcpy(o + std::size_t(i) * bytes, s + std::size_t(index[i]) * bytes, bytes);
@@ -355,7 +355,7 @@ Noun gradeOf(const Noun& y, Direction d)
 {
     Items it = itemsOf(y);
     Noun r = makeList(Type::Integer, it.count);
-    grade(it, d, r->data<std::int64_t>());
+    grade(it, d, r.mut()->data<std::int64_t>());
     return r;
 }
 
@@ -431,7 +431,7 @@ Noun sortIntegers(const Noun& y, Direction d)
     if (inOrder) return y;
     checkInterrupt();
     Noun r = makeNoun(Type::Integer, y->shape());
-    auto* o = r->data<std::int64_t>();
+    auto* o = r.mut()->data<std::int64_t>();
     std::uint64_t span = std::uint64_t(hi) - std::uint64_t(lo);
     if (span < std::uint64_t(2 * n + 256)) {
         if (n <= INT32_MAX) countingSort<std::uint32_t>(v, n, lo, span, up, o);
@@ -451,10 +451,10 @@ Noun sortFloats(const Noun& y, Direction d)
     if (inOrder) return y;
     checkInterrupt();
     Noun r = makeNoun(Type::Floating, y->shape());
-    auto* k = static_cast<std::uint64_t*>(r->raw());
+    auto* k = static_cast<std::uint64_t*>(r.mut()->raw());
     for (std::int64_t i = 0; i < n; ++i) k[i] = up ? floatKey(v[i]) : ~floatKey(v[i]);
     radixSort(k, nullptr, n);
-    auto* o = r->data<double>();
+    auto* o = r.mut()->data<double>();
     for (std::int64_t i = 0; i < n; ++i) o[i] = floatFromKey(up ? k[i] : ~k[i]);
     return r;
 }
@@ -470,7 +470,7 @@ Noun sortList(const Noun& y, Direction d)
     std::int64_t count[256] = {};
     const auto* v = static_cast<const std::uint8_t*>(y->raw());
     for (std::int64_t i = 0; i < n; ++i) ++count[v[i]];
-    auto* o = static_cast<std::uint8_t*>(r->raw());
+    auto* o = static_cast<std::uint8_t*>(r.mut()->raw());
     for (int b = 0; b < 256; ++b) {
         int c = d == Direction::Up ? b : 255 - b;
         std::memset(o, c, std::size_t(count[c]));
@@ -522,7 +522,7 @@ Noun intervalIndex(const Verb&, const Noun& x, const Noun& y)
     Items xs = itemsOf(x);
     Items ys{y, l.cells, xs.atoms};
     Noun r = makeNoun(Type::Integer, l.frame);
-    auto* out = r->data<std::int64_t>();
+    auto* out = r.mut()->data<std::int64_t>();
     std::int64_t n = xs.count;
     if (l.cells == 0) return r;
     if (n == 0 || xs.atoms == 0) {

@@ -36,17 +36,17 @@ Noun reshape(const Verb& self, const Noun& x, const Noun& y)
     Noun src = converted(y, t);
     I n = src->count();
     if (fill) {
-        copyElements(t, r->raw(), src->raw(), std::min(n, total));
-        fillWith(t, elementPtr(r->raw(), t, std::min(n, total)), total - std::min(n, total), fill);
+        copyElements(t, r.mut()->raw(), src->raw(), std::min(n, total));
+        fillWith(t, elementPtr(r.mut()->raw(), t, std::min(n, total)), total - std::min(n, total), fill);
         return r;
     }
     if (n == 0) fail(ErrorCode::Length);
     // Copy once, then cycle by doubling what is already in place.
     I done = std::min(n, total);
-    copyElements(t, r->raw(), src->raw(), done);
+    copyElements(t, r.mut()->raw(), src->raw(), done);
     while (done < total) {
         I k = std::min(done, total - done);
-        copyElements(t, elementPtr(r->raw(), t, done), r->raw(), k);
+        copyElements(t, elementPtr(r.mut()->raw(), t, done), r->raw(), k);
         done += k;
     }
     return r;
@@ -97,8 +97,8 @@ Noun copyWithFill(const Noun& x, const Noun& y)
     I c = itemAtoms(y), o = 0;
     for (I i = 0; i < items; ++i) {
         const char* item = elementPtr(y->raw(), t, y->rank() == 0 ? 0 : i * c);
-        for (I k = take[std::size_t(i)]; k > 0; --k, o += c) copyElements(t, elementPtr(r->raw(), t, o), item, c);
-        writeFill(t, elementPtr(r->raw(), t, o), pad[std::size_t(i)] * c);
+        for (I k = take[std::size_t(i)]; k > 0; --k, o += c) copyElements(t, elementPtr(r.mut()->raw(), t, o), item, c);
+        writeFill(t, elementPtr(r.mut()->raw(), t, o), pad[std::size_t(i)] * c);
         o += pad[std::size_t(i)] * c;
     }
     return r;
@@ -135,16 +135,16 @@ Noun copy(const Verb&, const Noun& x, const Noun& y)
     I c = itemAtoms(y);
     if (c == 1 && !holdsNouns(t)) {
         switch (elementSize(t)) {
-        case 1: copyAtoms(y->data<std::uint8_t>(), r->data<std::uint8_t>(), counts, repeatOne); return r;
-        case 8: copyAtoms(y->data<I>(), r->data<I>(), counts, repeatOne); return r;
-        case 16: copyAtoms(y->data<Complex>(), r->data<Complex>(), counts, repeatOne); return r;
+        case 1: copyAtoms(y->data<std::uint8_t>(), r.mut()->data<std::uint8_t>(), counts, repeatOne); return r;
+        case 8: copyAtoms(y->data<I>(), r.mut()->data<I>(), counts, repeatOne); return r;
+        case 16: copyAtoms(y->data<Complex>(), r.mut()->data<Complex>(), counts, repeatOne); return r;
         default: break;
         }
     }
     I o = 0;
     for (std::size_t i = 0; i < counts.size(); ++i) {
         const char* item = elementPtr(y->raw(), t, repeatOne ? 0 : I(i) * c);
-        for (I k = counts[i]; k > 0; --k, o += c) copyElements(t, elementPtr(r->raw(), t, o), item, c);
+        for (I k = counts[i]; k > 0; --k, o += c) copyElements(t, elementPtr(r.mut()->raw(), t, o), item, c);
     }
     return r;
 }
@@ -164,7 +164,7 @@ Noun integers(const Verb& self, const Noun& y)
         reversed |= lengths[a] < 0;
     }
     Noun r = makeNoun(Type::Integer, shape);
-    I* d = r->data<I>();
+    I* d = r.mut()->data<I>();
     I total = r->count();
     checkInterrupt();
     // In blocks, so that a huge one can be interrupted while it fills.

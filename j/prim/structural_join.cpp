@@ -79,7 +79,7 @@ Noun joinCells(const Part& x, const Part& y, std::size_t k, const Noun* fill)
     for (I d : ys) ysrc *= d;
     if (!cx) xsrc = 1;
     if (!cy) ysrc = 1;
-    char* d = static_cast<char*>(out->raw());
+    char* d = static_cast<char*>(out.mut()->raw());
     std::size_t esz = elementSize(t);
     for (I f = 0; f < frameCount; ++f) {
         if ((f & 0xFFF) == 0xFFF) checkInterrupt();
@@ -95,7 +95,7 @@ Noun joinCells(const Part& x, const Part& y, std::size_t k, const Noun* fill)
 Noun spread(const Noun& atom, const Dims& shape)
 {
     Noun r = makeNoun(atom->type(), shape);
-    replicate(atom->type(), r->raw(), atom->raw(), r->count());
+    replicate(atom->type(), r.mut()->raw(), atom->raw(), r->count());
     return r;
 }
 

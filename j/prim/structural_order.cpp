@@ -34,14 +34,14 @@ Noun reverse(const Verb& self, const Noun& y)
     checkInterrupt();
     if (c == 1 && !holdsNouns(t)) {
         switch (elementSize(t)) {
-        case 1: reverseAtoms(y->data<std::uint8_t>(), r->data<std::uint8_t>(), n); return r;
-        case 8: reverseAtoms(y->data<I>(), r->data<I>(), n); return r;
-        case 16: reverseAtoms(y->data<Complex>(), r->data<Complex>(), n); return r;
+        case 1: reverseAtoms(y->data<std::uint8_t>(), r.mut()->data<std::uint8_t>(), n); return r;
+        case 8: reverseAtoms(y->data<I>(), r.mut()->data<I>(), n); return r;
+        case 16: reverseAtoms(y->data<Complex>(), r.mut()->data<Complex>(), n); return r;
         default: break;
         }
     }
     for (I i = 0; i < n; ++i)
-        copyElements(t, elementPtr(r->raw(), t, i * c), elementPtr(y->raw(), t, (n - 1 - i) * c), c);
+        copyElements(t, elementPtr(r.mut()->raw(), t, i * c), elementPtr(y->raw(), t, (n - 1 - i) * c), c);
     return r;
 }
 
@@ -58,7 +58,7 @@ Noun rotateAxis(const Noun& y, std::size_t a, I s, const Noun* fill)
     if (r->count() == 0) return r;
     checkInterrupt();
     const void* src = y->raw();
-    void* dst = r->raw();
+    void* dst = r.mut()->raw();
     for (I o = 0; o < outer; ++o) {
         I base = o * n * inner;
         if (!fill) {
@@ -88,7 +88,7 @@ Noun rotate(const Verb& self, const Noun& x, const Noun& y)
     if (y->rank() == 0) {
         if (!fill || std::all_of(k.begin(), k.end(), [](I v) { return v == 0; })) return y;
         Noun f = makeNoun(typeWithFill(y->type(), fill, y->count() == 0), {});
-        fillWith(f->type(), f->raw(), 1, fill);
+        fillWith(f->type(), f.mut()->raw(), 1, fill);
         return f;
     }
     if (I(k.size()) > y->rank()) fail(ErrorCode::Length);
@@ -137,17 +137,17 @@ Noun strided(const Noun& y, const Dims& shape, const Dims& stride)
     if (r->count() == 0) return r;
     checkInterrupt();
     if (shape.empty()) {
-        copyElements(t, r->raw(), y->raw(), 1);
+        copyElements(t, r.mut()->raw(), y->raw(), 1);
         return r;
     }
     switch (t) {
     case Type::Boxed:
     case Type::Extended:
-    case Type::Rational: gather(y->data<Noun>(), r->data<Noun>(), shape, stride); break;
-    case Type::Complex: gather(y->data<Complex>(), r->data<Complex>(), shape, stride); break;
+    case Type::Rational: gather(y->data<Noun>(), r.mut()->data<Noun>(), shape, stride); break;
+    case Type::Complex: gather(y->data<Complex>(), r.mut()->data<Complex>(), shape, stride); break;
     case Type::Integer:
-    case Type::Floating: gather(y->data<I>(), r->data<I>(), shape, stride); break;
-    default: gather(y->data<std::uint8_t>(), r->data<std::uint8_t>(), shape, stride); break;
+    case Type::Floating: gather(y->data<I>(), r.mut()->data<I>(), shape, stride); break;
+    default: gather(y->data<std::uint8_t>(), r.mut()->data<std::uint8_t>(), shape, stride); break;
     }
     return r;
 }

@@ -35,7 +35,7 @@ Noun integers(std::vector<I> v, std::vector<I> shape = {})
 {
     if (shape.empty()) shape = {I(v.size())};
     Noun n = j::makeNoun(Type::Integer, shape);
-    std::copy(v.begin(), v.end(), n->data<I>());
+    std::copy(v.begin(), v.end(), n.mut()->data<I>());
     return n;
 }
 
@@ -43,7 +43,7 @@ Noun floats(std::vector<double> v, std::vector<I> shape = {})
 {
     if (shape.empty()) shape = {I(v.size())};
     Noun n = j::makeNoun(Type::Floating, shape);
-    std::copy(v.begin(), v.end(), n->data<double>());
+    std::copy(v.begin(), v.end(), n.mut()->data<double>());
     return n;
 }
 
@@ -51,7 +51,7 @@ Noun booleans(std::vector<std::uint8_t> v, std::vector<I> shape = {})
 {
     if (shape.empty()) shape = {I(v.size())};
     Noun n = j::makeNoun(Type::Boolean, shape);
-    std::copy(v.begin(), v.end(), n->data<std::uint8_t>());
+    std::copy(v.begin(), v.end(), n.mut()->data<std::uint8_t>());
     return n;
 }
 
@@ -247,7 +247,7 @@ Noun sumItems(const j::Verb&, const Noun& y)
     if (y->rank() == 0) return y;
     if (y->items() == 0) {
         Noun zeros = j::makeNoun(Type::Integer, y->shape().subspan(1));
-        std::fill(zeros->data<I>(), zeros->data<I>() + zeros->count(), 0);
+        std::fill_n(zeros.mut()->data<I>(), zeros->count(), 0);
         return zeros;
     }
     return foldRight(verb("+"), y, y->items());

@@ -23,7 +23,7 @@ using j::items::Occurrence;
 Noun floats(const std::vector<double>& v)
 {
     Noun n = j::makeList(Type::Floating, std::int64_t(v.size()));
-    std::copy(v.begin(), v.end(), n->data<double>());
+    std::copy(v.begin(), v.end(), n.mut()->data<double>());
     return n;
 }
 
@@ -144,7 +144,7 @@ std::vector<double> floatPool(int n)
 Noun boxes(const std::vector<Noun>& contents)
 {
     Noun r = j::makeList(Type::Boxed, std::int64_t(contents.size()));
-    for (std::size_t i = 0; i < contents.size(); ++i) r->data<Noun>()[i] = contents[i];
+    for (std::size_t i = 0; i < contents.size(); ++i) r.mut()->data<Noun>()[i] = contents[i];
     return r;
 }
 
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                        std::vector<double> parts = nudged({1.5, -2, 0, 3e10}, 400);
                        Noun z = j::makeList(Type::Complex, 200);
-                       for (int i = 0; i < 200; ++i) z->data<j::Complex>()[i] = {parts[2 * i], parts[2 * i + 1]};
+                       for (int i = 0; i < 200; ++i) z.mut()->data<j::Complex>()[i] = {parts[2 * i], parts[2 * i + 1]};
                        return std::pair{z, z};
                    }},
         LookupCase{"CharacterRows",
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"Booleans",
                  [] {
                      Noun b = j::makeList(Type::Boolean, 500);
-                     for (int i = 0; i < 500; ++i) b->data<std::uint8_t>()[i] = pick(2);
+                     for (int i = 0; i < 500; ++i) b.mut()->data<std::uint8_t>()[i] = pick(2);
                      return b;
                  }},
         SortCase{"Characters",

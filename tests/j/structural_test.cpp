@@ -36,12 +36,12 @@ std::vector<Noun> listsOfEveryType()
     Noun b = j::makeList(Type::Boolean, n), i = j::makeList(Type::Integer, n), f = j::makeList(Type::Floating, n),
          z = j::makeList(Type::Complex, n), c = j::makeList(Type::Literal, n), x = j::makeList(Type::Boxed, n);
     for (I k = 0; k < n; ++k) {
-        b->data<std::uint8_t>()[k] = k % 2;
-        i->data<I>()[k] = 10 * k - 7;
-        f->data<double>()[k] = 0.5 * double(k);
-        z->data<j::Complex>()[k] = j::Complex(double(k), 1.0);
-        c->data<char>()[k] = char('a' + k);
-        x->data<Noun>()[k] = j::atomI(k);
+        b.mut()->data<std::uint8_t>()[k] = k % 2;
+        i.mut()->data<I>()[k] = 10 * k - 7;
+        f.mut()->data<double>()[k] = 0.5 * double(k);
+        z.mut()->data<j::Complex>()[k] = j::Complex(double(k), 1.0);
+        c.mut()->data<char>()[k] = char('a' + k);
+        x.mut()->data<Noun>()[k] = j::atomI(k);
     }
     return {b, i, f, z, c, x};
 }
@@ -62,7 +62,7 @@ TEST(Structural, AtomFastPathsMatchTheGeneralPath)
 {
     Noun counts = j::makeList(Type::Integer, 5);
     const I c[] = {2, 0, 1, 3, 0};
-    std::copy(c, c + 5, counts->data<I>());
+    std::copy(c, c + 5, counts.mut()->data<I>());
     Noun rotation = j::atomI(2);
     for (const Noun& y : listsOfEveryType()) {
         std::string t = std::to_string(int(y->type()));
