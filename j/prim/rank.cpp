@@ -1,4 +1,5 @@
 #include "j/prim/rank.h"
+#include "j/prim/atomic.h"
 
 #include <algorithm>
 #include <cstring>
@@ -290,10 +291,35 @@ Noun applyMonad(const Verb& v, const Noun& y)
     return monadCells(y, v.ranks.monad, [&v](const Noun& c) { return v.monad(v, c); });
 }
 
+namespace {
+
+// An atomic primitive over no atoms: J does not look at the arguments'
+// types, so characters or boxes meet numbers without domain error, and the
+// result is an empty array of the type J gives each verb. Square root and
+// logarithm still check their arguments.
+Noun atomicDyadOverNothing(const Verb& v, const Noun& x, const Noun& y)
+{
+    try {
+        return v.dyad(v, x, y);
+    } catch (const JError& e) {
+        if (e.code != ErrorCode::Domain || v.id == Prim::None || v.id == Prim::Root || v.id == Prim::Logarithm)
+            throw;
+        Type t = Type::Boolean;
+        if (v.id == Prim::Plus || v.id == Prim::Minus || v.id == Prim::Imaginary) t = Type::Integer;
+        if (v.id == Prim::Divide || v.id == Prim::Circle) t = Type::Floating;
+        return makeNoun(t, agreeShapes(x, y));
+    }
+}
+
+}  // namespace
+
 Noun applyDyad(const Verb& v, const Noun& x, const Noun& y)
 {
     if (!v.dyad) fail(ErrorCode::Valence);
-    if (v.flags & kAtomicDyad) return v.dyad(v, x, y);
+    if (v.flags & kAtomicDyad) {
+        if (x->count() == 0 || y->count() == 0) return atomicDyadOverNothing(v, x, y);
+        return v.dyad(v, x, y);
+    }
     int lr = effectiveRank(v.ranks.left, x->rank()), rr = effectiveRank(v.ranks.right, y->rank());
     int xf = x->rank() - lr, yf = y->rank() - rr;
     if ((xf == 0 || x->count() == 0) && (yf == 0 || y->count() == 0) && (xf || yf)) {

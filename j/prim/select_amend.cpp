@@ -85,13 +85,16 @@ Noun amend(const Verb& self, const Noun& x, const Noun& y)
     return r;
 }
 
-// m} y — each atom of the result from the item of y that m names
-Noun amendMonad(const Verb& self, const Noun& y)
+// m} y — each atom of the result from the item of y that m names; an atom
+// y is a list of one item.
+Noun amendMonad(const Verb& self, const Noun& given)
 {
-    Noun m = amendIndex(self, nullptr, y);
-    if (y->rank() == 0) fail(ErrorCode::Rank);
+    Noun m = amendIndex(self, nullptr, given);
     if (m->type() == Type::Boxed || (m->count() && !isNumeric(m->type()))) fail(ErrorCode::Domain);
+    const std::int64_t one = 1;
+    Noun y = given->rank() ? given : reshaped(given, ShapeView(&one, 1));
     Dims item = itemShape(y);
+    if (m->rank() > int(item.size())) fail(ErrorCode::Rank);
     if (!std::equal(m->shape().begin(), m->shape().end(), item.begin(), item.end())) fail(ErrorCode::Length);
     Type t = y->type();
     Noun r = makeNoun(t, item);

@@ -479,9 +479,11 @@ Noun sortList(const Noun& y, Direction d)
     return r;
 }
 
+// x /: y is (/: y) { x: the grade of y picks items of x, so x may have
+// more items than y (the rest are left out) but not fewer.
 Noun sortBy(const Noun& x, const Noun& y, Direction d)
 {
-    if (x->items() != y->items()) fail(ErrorCode::Length);
+    if (x->items() < y->items()) fail(ErrorCode::Index);
     // sortList orders integers, floats and one-byte atoms by value.
     bool simple = y->type() == Type::Integer || y->type() == Type::Floating || elementSize(y->type()) == 1;
     if (x.get() == y.get() && y->rank() == 1 && simple && y->count() > 1) return sortList(y, d);
