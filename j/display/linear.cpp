@@ -11,17 +11,9 @@ namespace j {
 
 namespace {
 
-// The shortest spelling of a double that reads back to the same double.
-std::string exactFloat(double d)
-{
-    if (!std::isfinite(d) || d == 0) return formatFloat(d, 6);
-    for (int p = 15; p <= 17; ++p) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.*g", p, d);
-        if (std::strtod(buf, nullptr) == d) return formatFloat(d, p);
-    }
-    return formatFloat(d, 17);
-}
+// A float as the linear form writes it: 18 significant digits, enough to
+// read back the same double.
+std::string exactFloat(double d) { return formatFloat(d, 18); }
 
 std::string exactAtom(const Noun& n, std::int64_t i)
 {
@@ -76,21 +68,104 @@ bool isSimple(const std::string& lr)
 
 std::string nounRep(const Noun& n);
 
-// The shortest prefix whose repetition makes up all of n's atoms: J writes
-// 2 2$0.25 rather than every atom.
-std::int64_t period(const Noun& n)
+// Whether every atom of n is the same.
+bool constant(const Noun& n)
 {
     std::size_t esz = elementSize(n->type());
     const char* d = static_cast<const char*>(n->raw());
-    std::int64_t count = n->count();
-    for (std::int64_t p = 1; p < count; ++p) {
-        bool repeats = true;
-        for (std::int64_t i = p; i < count && repeats; ++i)
-            repeats = isExact(n->type()) ? exactEqual(n->data<Noun>()[i], n->data<Noun>()[i % p])
-                                         : std::memcmp(d + std::size_t(i) * esz, d + std::size_t(i % p) * esz, esz) == 0;
-        if (repeats) return p;
+    for (std::int64_t i = 1; i < n->count(); ++i) {
+        bool same = isExact(n->type()) ? exactEqual(n->data<Noun>()[i], n->data<Noun>()[0])
+                                       : std::memcmp(d + std::size_t(i) * esz, d, esz) == 0;
+        if (!same) return false;
     }
-    return count;
+    return true;
+}
+
+// A number in a table's arithmetic form, spelt so that it keeps its type:
+// 1. for a whole float, 1j0 for a complex, 1x and 1r1 for exact numbers.
+// J writes an integer 1 as 01.
+std::string typedAtom(Type t, const std::string& text)
+{
+    switch (t) {
+    case Type::Floating:
+        if (text.find_first_of(".e") == std::string::npos) return text + ".";
+        if (text.find('.') == std::string::npos) return text.substr(0, text.find('e')) + "." + text.substr(text.find('e'));
+        return text;
+    case Type::Complex: return text.find('j') == std::string::npos ? text + "j0" : text;
+    case Type::Extended: return text + "x";
+    case Type::Rational: return text.find('r') == std::string::npos ? text + "r1" : text;
+    default: return text == "1" ? "01" : text;
+    }
+}
+
+// start+step*i.shape for a table whose atoms step evenly (J's way of writing
+// such tables); empty when they do not.
+std::string arithmeticForm(const Noun& n)
+{
+    Type t = n->type();
+    std::int64_t count = n->count();
+    std::string start, step;
+    bool zeroStart = false, unitStep = false, downStep = false, countdown = false;
+    if (t == Type::Boolean || t == Type::Integer) {
+        auto at = [&](std::int64_t i) { return t == Type::Boolean ? std::int64_t(n->data<std::uint8_t>()[i]) : n->data<std::int64_t>()[i]; };
+        std::int64_t a = at(0), d;
+        if (__builtin_sub_overflow(at(1), a, &d)) return {};
+        for (std::int64_t i = 2; i < count; ++i) {
+            std::int64_t e;
+            if (__builtin_mul_overflow(d, i, &e) || __builtin_add_overflow(a, e, &e) || e != at(i)) return {};
+        }
+        start = formatInt(a);
+        step = formatInt(d);
+        zeroStart = a == 0;
+        unitStep = d == 1;
+        downStep = d == -1;
+        countdown = d == -1 && a == count - 1;
+    } else if (t == Type::Floating || t == Type::Complex) {
+        auto at = [&](std::int64_t i) { return t == Type::Floating ? Complex(n->data<double>()[i]) : n->data<Complex>()[i]; };
+        Complex a = at(0), d = at(1) - a;
+        // Equal within J's comparison tolerance.
+        auto near = [](Complex p, Complex q) { return std::abs(p - q) <= std::ldexp(1.0, -44) * std::max(std::abs(p), std::abs(q)); };
+        for (std::int64_t i = 2; i < count; ++i)
+            if (!near(a + double(i) * d, at(i))) return {};
+        auto spell = [](Complex z) { return z.imag() == 0 ? exactFloat(z.real()) : exactFloat(z.real()) + "j" + exactFloat(z.imag()); };
+        start = spell(a);
+        step = spell(d);
+        zeroStart = a == Complex(0);
+        unitStep = d == Complex(1);
+        downStep = d == Complex(-1);
+        countdown = downStep && a == Complex(double(count - 1));
+    } else if (isExact(t)) {
+        Noun q = t == Type::Rational ? n : exactConverted(n, Type::Rational);
+        for (std::int64_t i = 0; i < count; ++i)
+            if (rationalInfinite(q->data<Noun>()[i])) return {};
+        Mpq a, d, e;
+        mpq_set(a, QView(q->data<Noun>()[0]));
+        mpq_sub(d, QView(q->data<Noun>()[1]), a);
+        for (std::int64_t i = 2; i < count; ++i) {
+            Mpq k;
+            mpq_set_si(k, long(i), 1);
+            mpq_mul(e, d, k);
+            mpq_add(e, e, a);
+            if (!mpq_equal(e, QView(q->data<Noun>()[i]))) return {};
+        }
+        Noun an = t == Type::Extended ? extendedOf(mpq_numref(a.v)) : rationalOf(a.v);
+        Noun dn = t == Type::Extended ? extendedOf(mpq_numref(d.v)) : rationalOf(d.v);
+        start = t == Type::Extended ? formatExtended(an) : formatRational(an);
+        step = t == Type::Extended ? formatExtended(dn) : formatRational(dn);
+        zeroStart = mpq_sgn(a.v) == 0;
+        unitStep = mpq_cmp_si(d.v, 1, 1) == 0;
+        downStep = mpq_cmp_si(d.v, -1, 1) == 0;
+    } else {
+        return {};
+    }
+    std::string shape;
+    for (int i = 0; i < n->rank(); ++i) shape += (i ? " " : "") + formatInt(n->dim(i) * (countdown ? -1 : 1));
+    if (countdown) return "i." + shape;
+    std::string iota = "i." + shape;
+    std::string s0 = typedAtom(t, start);
+    if (downStep) return (zeroStart ? "" : s0) + "-" + iota;
+    std::string scaled = unitStep ? iota : typedAtom(t, step) + "*" + iota;
+    return zeroStart ? scaled : s0 + "+" + scaled;
 }
 
 std::string boxedRep(const Noun& n)
@@ -120,7 +195,8 @@ std::string nounRep(const Noun& n)
     if (n->type() == Type::Literal) {
         if (n->rank() == 0) return quoted(n->data<char>(), 1);
         if (n->rank() == 1) return (n->count() == 1 ? "," : "") + quoted(n->data<char>(), n->count());
-        return shapePrefix(n) + quoted(n->data<char>(), period(n));
+        if (n->rank() == 2 && n->count() == 1) return ",." + quoted(n->data<char>(), 1);
+        return shapePrefix(n) + quoted(n->data<char>(), constant(n) ? 1 : n->count());
     }
     if (n->rank() > 0 && isIota(n)) {
         std::string s = "i.";
@@ -131,7 +207,14 @@ std::string nounRep(const Noun& n)
         if (n->rank() == 1 && n->type() == Type::Integer) return "i.0";
         return shapePrefix(n) + (n->type() == Type::Extended ? "0x" : n->type() == Type::Rational ? "0r0" : "0");
     }
-    std::int64_t shown = n->rank() >= 2 ? period(n) : n->count();
+    std::int64_t shown = n->count();
+    if (n->rank() >= 2) {
+        if (constant(n)) {
+            shown = 1;
+        } else if (std::string form = arithmeticForm(n); !form.empty()) {
+            return form;
+        }
+    }
     std::string atoms;
     for (std::int64_t i = 0; i < shown; ++i) atoms += (i ? " " : "") + exactAtom(n, i);
     // Exact numbers keep their type: 12 5x, and 1 2r1 when no atom shows an r.
@@ -139,6 +222,7 @@ std::string nounRep(const Noun& n)
     if (n->type() == Type::Rational && atoms.find('r') == std::string::npos) atoms += "r1";
     if (n->rank() == 0) return atoms;
     if (n->rank() == 1) return (n->count() == 1 ? "," : "") + atoms;
+    if (n->rank() == 2 && n->count() == 1) return ",." + atoms;
     return shapePrefix(n) + atoms;
 }
 
