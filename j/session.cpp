@@ -169,11 +169,28 @@ Value Session::lookup(const std::string& name) const
 
 void Session::assign(const std::string& name, Value v, bool global)
 {
-    if (!global && !m_frames.empty()) {
-        m_frames.back()->names[name] = std::move(v);
-        return;
+    if (!m_frames.empty()) {
+        if (!global) {
+            m_frames.back()->names[name] = std::move(v);
+            return;
+        }
+        // =: to a name the running definition has a local of is J's domain error.
+        if (m_frames.back()->names.count(name)) fail(ErrorCode::Domain);
     }
     m_globals[name] = std::move(v);
+}
+
+Value* Session::assignedPlace(const std::string& name, bool global)
+{
+    Value* place = nullptr;
+    if (!global && !m_frames.empty()) {
+        auto it = m_frames.back()->names.find(name);
+        if (it != m_frames.back()->names.end()) place = &it->second;
+    } else {
+        auto it = m_globals.find(name);
+        if (it != m_globals.end()) place = &it->second;
+    }
+    return place && place == find(name) ? place : nullptr;
 }
 
 std::vector<std::string> Session::globalNames() const

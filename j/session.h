@@ -91,6 +91,9 @@ public:
     const Value* find(const std::string& name) const;
     Value lookup(const std::string& name) const;     // empty Value when undefined
     void assign(const std::string& name, Value v, bool global);
+    // The value assign(name, v, global) would replace, when find(name) finds
+    // that same value (an update in place); null otherwise.
+    Value* assignedPlace(const std::string& name, bool global);
     bool erase(const std::string& name);              // 4!:55
     // The names defined in the session (4!:1), in no particular order.
     std::vector<std::string> globalNames() const;

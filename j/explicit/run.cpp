@@ -149,6 +149,11 @@ Value runProgram(const Program& p, Locals& locals)
                 const Instruction& in = p.code[pc];
                 switch (in.op) {
                 case Op::Run: {
+                    // The last result is let go first, so that it does not
+                    // hold an array that this sentence could update in
+                    // place. Inside try. it is kept: a caught error leaves
+                    // the result as it was.
+                    if (in.tryBlock < 0) result = Value();
                     Value v = runSentence(p, std::size_t(in.arg), frame);
                     if (v) result = std::move(v);
                     ++pc;

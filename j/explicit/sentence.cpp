@@ -58,6 +58,13 @@ struct FrameNames {
         if (copula.tag == Token::Tag::AssignLocal) frame.localSlot(slot(name)) = std::move(v);
         else frame.session().assign(name.text, std::move(v), true);
     }
+
+    Value* place(const Token& name, const Token& copula)
+    {
+        if (copula.tag == Token::Tag::AssignLocal) return frame.local(slot(name));
+        if (frame.local(slot(name))) return nullptr;   // =: sets the global, but the local is what name finds
+        return frame.session().assignedPlace(name.text, true);
+    }
 };
 
 }  // namespace

@@ -109,9 +109,14 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 thread_local std::int64_t t_inUse = 0;
 thread_local std::int64_t t_peak = 0;
 
-std::size_t blockBytes(std::size_t rank, std::int64_t count, Type type)
+// The header and shape of an array of the given rank, before its elements;
+// 16 more bytes follow the elements.
+std::size_t headBytes(std::size_t rank) { return align16(sizeof(Array) + rank * sizeof(std::int64_t)); }
+
+void account(std::int64_t bytes)
 {
-    return align16(sizeof(Array) + rank * sizeof(std::int64_t)) + std::size_t(count) * elementSize(type) + 16;
+    t_inUse += bytes;
+    if (t_inUse > t_peak) t_peak = t_inUse;
 }
 
 void* allocate(std::size_t bytes, bool& small)
@@ -149,21 +154,20 @@ Noun makeNoun(Type type, ShapeView shape)
 {
     std::int64_t count = shapeCount(shape);
     if (shape.size() > 64) fail(ErrorCode::Limit);
-    std::size_t head = align16(sizeof(Array) + shape.size() * sizeof(std::int64_t));
+    std::size_t head = headBytes(shape.size());
     std::size_t bytes = std::size_t(count) * elementSize(type);
     if (bytes > memoryCap()) fail(ErrorCode::OutOfMemory);
     bool small;
     void* block = allocate(head + bytes + 16, small);
     if (!block) fail(ErrorCode::OutOfMemory);
-    t_inUse += std::int64_t(head + bytes + 16);
-    if (t_inUse > t_peak) t_peak = t_inUse;
+    account(std::int64_t(head + bytes + 16));
     Array* a = new (block) Array();
     a->m_small = small;
     a->m_type = type;
     a->m_rank = int(shape.size());
     a->m_count = count;
-    a->m_shape = reinterpret_cast<std::int64_t*>(static_cast<char*>(block) + sizeof(Array));
-    if (!shape.empty()) std::memcpy(a->m_shape, shape.data(), shape.size() * sizeof(std::int64_t));
+    a->m_bytes = std::int64_t(head + bytes + 16);
+    if (!shape.empty()) std::memcpy(a->mutableShape(), shape.data(), shape.size() * sizeof(std::int64_t));
     a->m_data = static_cast<char*>(block) + head;
     if (holdsNouns(type)) std::memset(a->m_data, 0, bytes);  // null Nouns
     return Noun(a);
@@ -172,7 +176,7 @@ Noun makeNoun(Type type, ShapeView shape)
 void Noun::destroy(Array* p)
 {
     if (!holdsNouns(p->m_type)) {
-        t_inUse -= std::int64_t(blockBytes(std::size_t(p->m_rank), p->m_count, p->m_type));
+        t_inUse -= p->m_bytes;
         bool small = p->m_small;
         p->~Array();
         release(p, small);
@@ -194,12 +198,58 @@ void Noun::destroy(Array* p)
             Noun* b = a->data<Noun>();
             for (std::int64_t i = 0; i < a->m_count; ++i) b[i].~Noun();   // may push onto work
         }
-        t_inUse -= std::int64_t(blockBytes(std::size_t(a->m_rank), a->m_count, a->m_type));
+        t_inUse -= a->m_bytes;
         bool small = a->m_small;
         a->~Array();
         release(a, small);
     }
     pending = nullptr;
+}
+
+void growItems(Noun& n, std::int64_t more)
+{
+    Array* a = n.mut();
+    assert(a->m_rank >= 1);
+    if (more <= 0) return;
+    std::int64_t shape[64];
+    std::memcpy(shape, a->shapeData(), std::size_t(a->m_rank) * sizeof(std::int64_t));
+    if (__builtin_add_overflow(shape[0], more, &shape[0])) fail(ErrorCode::Limit);
+    const std::int64_t count = shapeCount(ShapeView(shape, std::size_t(a->m_rank)));
+    const std::size_t esz = elementSize(a->m_type);
+    const std::size_t head = headBytes(std::size_t(a->m_rank));
+    const std::size_t had = std::size_t(a->m_count) * esz, need = std::size_t(count) * esz;
+    if (need > memoryCap()) fail(ErrorCode::OutOfMemory);
+    const std::size_t room = (a->m_small ? kSmallBlock : std::size_t(a->m_bytes)) - head - 16;
+    if (need > room) {
+        // Room for about as many items again, within the cap on one array.
+        std::size_t capacity = need <= memoryCap() / 2 ? 2 * need : need;
+        bool small;
+        void* block = allocate(head + capacity + 16, small);
+        if (!block) fail(ErrorCode::OutOfMemory);
+        account(std::int64_t(head + capacity + 16));
+        Array* b = new (block) Array();
+        b->m_small = small;
+        b->m_type = a->m_type;
+        b->m_rank = a->m_rank;
+        b->m_count = a->m_count;
+        b->m_bytes = std::int64_t(head + capacity + 16);
+        b->m_data = static_cast<char*>(block) + head;
+        // The elements move bitwise: boxes and exact numbers keep their
+        // references, now held by the new block.
+        std::memcpy(b->m_data, a->m_data, had);
+        t_inUse -= a->m_bytes;
+        bool wasSmall = a->m_small;
+        a->~Array();
+        release(a, wasSmall);
+        n.m_p = a = b;
+    } else if (a->m_small) {
+        // A pooled block's room is counted once it is used.
+        account(std::int64_t(head + need + 16) - a->m_bytes);
+        a->m_bytes = std::int64_t(head + need + 16);
+    }
+    if (holdsNouns(a->m_type)) std::memset(static_cast<char*>(a->m_data) + had, 0, need - had);
+    std::memcpy(a->mutableShape(), shape, std::size_t(a->m_rank) * sizeof(std::int64_t));
+    a->m_count = count;
 }
 
 std::int64_t bytesInUse() { return t_inUse; }

@@ -50,24 +50,29 @@ public:
     Type type() const { return m_type; }
     int rank() const { return m_rank; }
     std::int64_t count() const { return m_count; }
-    ShapeView shape() const { return {m_shape, std::size_t(m_rank)}; }
-    std::int64_t dim(int axis) const { return m_shape[axis]; }
+    ShapeView shape() const { return {shapeData(), std::size_t(m_rank)}; }
+    std::int64_t dim(int axis) const { return shapeData()[axis]; }
     // The number of items: the first axis, or 1 for an atom.
-    std::int64_t items() const { return m_rank ? m_shape[0] : 1; }
+    std::int64_t items() const { return m_rank ? shapeData()[0] : 1; }
 
     template <class T> T* data() { return static_cast<T*>(m_data); }
     template <class T> const T* data() const { return static_cast<const T*>(m_data); }
     void* raw() { return m_data; }
     const void* raw() const { return m_data; }
-    std::int64_t* mutableShape() { return m_shape; }
+    std::int64_t* mutableShape() { return reinterpret_cast<std::int64_t*>(this + 1); }
 
 private:
     friend class Noun;
     friend Noun makeNoun(Type, ShapeView);
+    friend void growItems(Noun& n, std::int64_t more);
     Array() = default;
+    // The shape sits right after the header, in the same block.
+    const std::int64_t* shapeData() const { return reinterpret_cast<const std::int64_t*>(this + 1); }
     std::int64_t m_refs = 1;
     std::int64_t m_count = 0;
-    std::int64_t* m_shape = nullptr;
+    // The bytes this array's block counts for in bytesInUse(): header,
+    // shape, elements and any room left for growth.
+    std::int64_t m_bytes = 0;
     void* m_data = nullptr;
     Type m_type = Type::Boolean;
     bool m_small = false;   // the block came from the small-block pool
@@ -100,6 +105,7 @@ public:
 
 private:
     friend Noun makeNoun(Type, ShapeView);
+    friend void growItems(Noun& n, std::int64_t more);
     explicit Noun(Array* p) : m_p(p) {}
     static void destroy(Array* p);
     Array* m_p = nullptr;
@@ -123,6 +129,13 @@ inline Noun makeNoun(Type type, std::initializer_list<std::int64_t> shape)
 {
     return makeNoun(type, ShapeView(shape.begin(), shape.size()));
 }
+// n (unique, of rank 1 or more) grown by `more` items at its end, left
+// uninitialised (boxes and exact numbers null); the items it had are kept.
+// The growth happens in the array's own block when that has room, else
+// the array moves to a block with room for about as many items again, so
+// that a run of appends to one array takes time linear in its final size.
+void growItems(Noun& n, std::int64_t more);
+
 // A list of n elements.
 inline Noun makeList(Type type, std::int64_t n) { return makeNoun(type, {n}); }
 

@@ -8,6 +8,9 @@
 //   Session& session();
 //   const Value* lookup(const Token& name);    // null (or empty) when undefined
 //   void assign(const Token& name, const Token& copula, Value v);
+//   Value* place(const Token& name, const Token& copula);
+//       the value `name copula v` would replace, when a lookup of name
+//       finds that same value; null otherwise
 #pragma once
 #include <bit>
 #include <cstdint>
@@ -20,6 +23,8 @@
 #include "j/interrupt.h"
 #include "j/parse/parser.h"
 #include "j/parse/trains.h"
+#include "j/prim/select.h"
+#include "j/prim/structural.h"
 #include "j/session.h"
 
 namespace j {
@@ -78,6 +83,8 @@ public:
         if (m_noun) return Value(m_noun);
         return m_hasOther ? m_other : Value();
     }
+    // The item no longer holds its noun (a word's own value stays).
+    void dropNoun() { m_noun = Noun(); }
     // The value, moved out of the item.
     Value take()
     {
@@ -281,8 +288,10 @@ public:
         Session& session = m_names.session();
         session.checkStack();
         checkInterrupt();
-        std::size_t next = m_tokens.size();   // words are pushed right to left, then the mark
+        std::size_t& next = m_next;
         const bool nameFirst = m_tokens.size() > 2 && m_tokens[0].tag == Token::Tag::Name;
+        m_updates = nameFirst && m_tokens.size() > 4 &&
+                    (m_tokens[1].tag == Token::Tag::AssignLocal || m_tokens[1].tag == Token::Tag::AssignGlobal);
         bool marked = false;
         for (;;) {
             if (const Row* hit = m_stack.match()) {
@@ -331,6 +340,8 @@ private:
     std::span<const Token> m_tokens;
     Names& m_names;
     Stack m_stack;
+    std::size_t m_next = m_tokens.size();   // words are pushed right to left, then the mark
+    bool m_updates = false;                 // the sentence is name =. or name =: followed by a dyad
     bool m_assigned = false;
     bool m_undefinedName = false;
 
@@ -342,7 +353,9 @@ private:
         Session& s = m_names.session();
         switch (row.rule) {
         case Rule::Monad: return replace(row, kNoun, callMonad(s, a[0]->nonNoun(), a[1]->noun()));
-        case Rule::Dyad: return replace(row, kNoun, callDyad(s, a[1]->nonNoun(), a[0]->noun(), a[2]->noun()));
+        case Rule::Dyad:
+            if (m_updates && m_next == 1 && m_stack.depth() == 4 && updateInPlace(row)) return;
+            return replace(row, kNoun, callDyad(s, a[1]->nonNoun(), a[0]->noun(), a[2]->noun()));
         case Rule::Adverb: return replace(row, applyAdverb(a[1]->nonNoun(), a[0]->value()));
         case Rule::Conjunction: return replace(row, applyConjunction(a[1]->nonNoun(), a[0]->value(), a[2]->value()));
         case Rule::Fork: return replace(row, makeFork(a[0]->value(), a[1]->value(), a[2]->value()));
@@ -357,6 +370,36 @@ private:
         }
         case Rule::Paren: return keep(row, 1, m_stack.classAt(1));
         }
+    }
+
+    // The last dyad of `name =. x , name-value` or `name =. x m} name-value`
+    // (=: alike), where name-value is the array the name holds: when the
+    // name's reference is the only one left once the stack's is dropped
+    // (no other name, box or running verb holds the array, nor the other
+    // argument), the array is appended to or amended in place, appends
+    // with room to grow; otherwise the dyad runs on the name's value as
+    // usual. False when the dyad is not such a one.
+    bool updateInPlace(const Row& row)
+    {
+        Item* const* a = m_stack.items(row.first);
+        const Value& verb = a[1]->nonNoun();
+        const bool appending = verb.verb()->id == Prim::Ravel;
+        if (!appending && verb.verb()->by != Prim::Amend) return false;
+        Value* place = m_names.place(m_tokens[0], *m_stack.at(0).token);
+        Noun* named = place ? place->mutableNoun() : nullptr;
+        Item& own = *a[appending ? 0 : 2];
+        if (!named || own.noun().get() != named->get()) return false;
+        own.dropNoun();
+        const Noun& other = a[appending ? 2 : 0]->noun();
+        bool done = named->unique() &&
+                    (appending ? appendInPlace(*named, other) : amendInPlace(*verb.verb(), other, *named));
+        Noun value = *named;
+        if (!done) {
+            Session& s = m_names.session();
+            value = appending ? callDyad(s, verb, value, other) : callDyad(s, verb, other, value);
+        }
+        replace(row, kNoun, std::move(value));
+        return true;
     }
 
     // The rule's items are released and its result z takes their place.

@@ -75,6 +75,10 @@ struct SessionNames {
     {
         s.assign(name.text, std::move(v), copula.tag == Token::Tag::AssignGlobal);
     }
+    Value* place(const Token& name, const Token& copula)
+    {
+        return s.assignedPlace(name.text, copula.tag == Token::Tag::AssignGlobal);
+    }
 };
 
 }  // namespace

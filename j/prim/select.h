@@ -20,5 +20,9 @@ Noun fetch(const Verb& self, const Noun& x, const Noun& y);  // x {:: y
 
 // select_amend.cpp
 Value amendAdverb(const Modifier& self, const Value& u, const Value& v);  // u} y
+// x m} y written into y itself (unique), for self the verb m} with a noun
+// m: true when done, false (y as it was) when self is another verb or the
+// result would need another type. Fails as x m} y does.
+bool amendInPlace(const Verb& self, const Noun& x, Noun& y);
 
 }  // namespace j

@@ -32,11 +32,14 @@ void scatter(const T* x, I xc, T* d, const Selection& s, I& k)
     }
 }
 
-void scatterAll(Type t, const Noun& x, Noun& r, const std::vector<Selection>& sels)
+// Interruptible between selections when `interruptible` (a copy being
+// amended); an array amended in place is written through at once, so that
+// an interrupt never leaves it half amended.
+void scatterAll(Type t, const Noun& x, Noun& r, const std::vector<Selection>& sels, bool interruptible)
 {
     I k = 0, xc = x->count();
     for (const Selection& s : sels) {
-        checkInterrupt();
+        if (interruptible) checkInterrupt();
         if (holdsNouns(t)) {
             scatter(x->data<Noun>(), xc, r.mut()->data<Noun>(), s, k);
             continue;
@@ -50,38 +53,50 @@ void scatterAll(Type t, const Noun& x, Noun& r, const std::vector<Selection>& se
     }
 }
 
-// x m} y — amend
-Noun amend(const Verb& self, const Noun& x, const Noun& y)
-{
-    Noun m = amendIndex(self, &x, y);
+// Where x m} y writes: the cells m selects, the region they make up, and
+// the type of the result (checked only when the region has atoms).
+struct AmendPlan {
     std::vector<Selection> sels;
+    I regionCount = 1;
+    Type type = Type::Boolean;
+};
+
+AmendPlan planAmend(const Noun& m, const Noun& x, const Noun& y)
+{
+    AmendPlan p;
     Dims region;
     if (m->type() != Type::Boxed) {
         if (m->count() && !isNumeric(m->type())) fail(ErrorCode::Domain);
-        sels.push_back(selectItems(m, y->shape()));
-        region = sels.back().shape;
+        p.sels.push_back(selectItems(m, y->shape()));
+        region = p.sels.back().shape;
     } else if (m->rank() == 0) {
-        sels.push_back(selectAxes(m->data<Noun>()[0], y->shape()));
-        region = sels.back().shape;
+        p.sels.push_back(selectAxes(m->data<Noun>()[0], y->shape()));
+        region = p.sels.back().shape;
     } else {
         // Each box of m selects a region of the same shape.
         region.assign(m->shape().begin(), m->shape().end());
         for (I i = 0; i < m->count(); ++i) {
-            sels.push_back(selectAxes(m->data<Noun>()[i], y->shape()));
-            if (sels.back().shape != sels.front().shape) fail(ErrorCode::Domain);
+            p.sels.push_back(selectAxes(m->data<Noun>()[i], y->shape()));
+            if (p.sels.back().shape != p.sels.front().shape) fail(ErrorCode::Domain);
         }
-        if (!sels.empty()) region.insert(region.end(), sels.front().shape.begin(), sels.front().shape.end());
+        if (!p.sels.empty()) region.insert(region.end(), p.sels.front().shape.begin(), p.sels.front().shape.end());
     }
     // x must have the shape of a suffix of the region: it repeats to fill it.
     if (std::size_t(x->rank()) > region.size()) fail(ErrorCode::Rank);
     if (!std::equal(x->shape().begin(), x->shape().end(), region.end() - x->rank())) fail(ErrorCode::Length);
-    I regionCount = 1;
-    for (I d : region) regionCount *= d;
-    if (regionCount == 0) return y;
-    Type t = joinType(x, y);
-    Noun r = converted(y, t);
+    for (I d : region) p.regionCount *= d;
+    if (p.regionCount) p.type = joinType(x, y);
+    return p;
+}
+
+// x m} y — amend
+Noun amend(const Verb& self, const Noun& x, const Noun& y)
+{
+    AmendPlan p = planAmend(amendIndex(self, &x, y), x, y);
+    if (p.regionCount == 0) return y;
+    Noun r = converted(y, p.type);
     if (r.get() == y.get()) r = copyOf(y);
-    scatterAll(t, converted(x, t), r, sels);
+    scatterAll(p.type, converted(x, p.type), r, p.sels, true);
     return r;
 }
 
@@ -120,6 +135,16 @@ bool looksLikeGerund(const Noun& m)
 }
 
 }  // namespace
+
+bool amendInPlace(const Verb& self, const Noun& x, Noun& y)
+{
+    if (self.by != Prim::Amend || !self.u.isNoun()) return false;
+    AmendPlan p = planAmend(self.u.noun(), x, y);
+    if (p.regionCount == 0) return true;
+    if (p.type != y->type()) return false;
+    scatterAll(p.type, converted(x, p.type), y, p.sels, false);
+    return true;
+}
 
 Value amendAdverb(const Modifier&, const Value& u, const Value&)
 {

@@ -14,6 +14,9 @@ Noun integers(const Verb& self, const Noun& y);  // i. y
 // structural_join.cpp
 Noun ravel(const Verb& self, const Noun& y);  // , y
 Noun append(const Verb& self, const Noun& x, const Noun& y);  // x , y
+// x , y written into x itself (unique): true when done, false (x as it
+// was) when the result would need another type, fill, or a higher rank.
+bool appendInPlace(Noun& x, const Noun& y);
 Noun ravelItems(const Verb& self, const Noun& y);  // ,. y
 Noun stitch(const Verb& self, const Noun& x, const Noun& y);  // x ,. y
 Noun itemize(const Verb& self, const Noun& y);  // ,: y

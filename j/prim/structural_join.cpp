@@ -122,6 +122,32 @@ Noun ravelItems(const Verb&, const Noun& y)
     return reshaped(y, ShapeView(shape, 2));
 }
 
+bool appendInPlace(Noun& x, const Noun& y)
+{
+    const int rx = x->rank(), ry = y->rank();
+    const Type t = x->type(), ty = y->type();
+    if (rx == 0 || ry > rx) return false;
+    if (ty != t && (!isNumeric(t) || !isNumeric(ty) || isExact(t) || isExact(ty) || joinType(x, y) != t))
+        return false;
+    // y is an atom (repeated to one item), one item, or items of x's shape.
+    I more = 1;
+    ShapeView xs = x->shape(), ys = y->shape();
+    if (ry == rx) {
+        if (!std::equal(xs.begin() + 1, xs.end(), ys.begin() + 1, ys.end())) return false;
+        more = ys[0];
+    } else if (ry > 0) {
+        if (ry != rx - 1 || !std::equal(xs.begin() + 1, xs.end(), ys.begin(), ys.end())) return false;
+    }
+    Noun b = converted(y, t);
+    const I before = x->count();
+    growItems(x, more);
+    Array* a = x.mut();
+    char* dst = elementPtr(a->raw(), t, before);
+    if (ry == 0) replicate(t, dst, b->raw(), a->count() - before);
+    else copyElements(t, dst, b->raw(), a->count() - before);
+    return true;
+}
+
 // x ,. y — stitch: item i of x joined with item i of y (an atom joins
 // every item)
 Noun stitch(const Verb& self, const Noun& x, const Noun& y)
