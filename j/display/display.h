@@ -25,8 +25,10 @@ Lines formatNoun(const Noun& n, const Settings& s);
 Lines displayLines(const Value& v, const Settings& s);
 
 // The linear representation of a value, as 5!:5 gives it: a sentence that
-// rebuilds the value (i.2 3, 2 2$1 2 3 4, 'it''s', 1;'a', +/ % #).
-std::string linearRep(const Value& v);
+// rebuilds the value (i.2 3, 2 2$1 2 3 4, 'it''s', 1;'a', +/ % #). The
+// session shows direct definitions as {{ ... }}; 5!:5 (script) writes them
+// in the m : 'text' form.
+std::string linearRep(const Value& v, bool script = false);
 
 // Columns that a UTF-8 text takes on screen: two for a wide character.
 std::int64_t displayWidth(std::string_view s);

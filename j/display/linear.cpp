@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "j/display/display.h"
+#include "j/explicit/explicit.h"
 #include "j/noun/exact.h"
 #include "j/session.h"
 
@@ -226,8 +227,11 @@ std::string nounRep(const Noun& n)
     return shapePrefix(n) + atoms;
 }
 
-std::string verbRep(const Verb& v);
-std::string valueRep(const Value& v, bool asOperand);
+std::string verbRep(const Verb& v, bool script);
+std::string valueRep(const Value& v, bool asOperand, bool script);
+
+// Text of a direct definition {{ ... }}.
+bool isDirect(const std::string& source) { return source.size() >= 4 && source.starts_with("{{") && source.ends_with("}}"); }
 
 // A train inside another phrase needs parentheses.
 bool isTrain(const Value& v)
@@ -246,43 +250,46 @@ std::string joinWords(const std::string& a, const std::string& b)
     return space ? a + " " + b : a + b;
 }
 
-std::string valueRep(const Value& v, bool asOperand)
+std::string valueRep(const Value& v, bool asOperand, bool script)
 {
     if (v.isNoun()) {
         std::string r = nounRep(v.noun());
         return asOperand && !isSimple(r) ? "(" + r + ")" : r;
     }
     if (v.isVerb()) {
-        std::string r = verbRep(*v.verb());
+        std::string r = verbRep(*v.verb(), script);
         return asOperand && isTrain(v) ? "(" + r + ")" : r;
     }
     if (v.isModifier()) {
         const Modifier& m = *v.modifier();
+        if (script && isDirect(m.source)) return colonForm(m.conjunction ? 2 : 1, m.source);
         if (!spellingOf(m).empty()) return std::string(spellingOf(m));
         // A bident waiting for an operand: both parts, bare as a result.
-        std::string r = joinWords(valueRep(m.u, true), valueRep(m.v, true));
+        std::string r = joinWords(valueRep(m.u, true, script), valueRep(m.v, true, script));
         return asOperand ? "(" + r + ")" : r;
     }
     return {};
 }
 
-std::string verbRep(const Verb& v)
+std::string verbRep(const Verb& v, bool script)
 {
     switch (v.form) {
-    case Verb::Form::Primitive:
     case Verb::Form::Explicit:
+        if (script && isDirect(v.source)) return colonForm(v.monad ? 3 : 4, v.source);
+        return v.source;
+    case Verb::Form::Primitive:
     case Verb::Form::Named:
         return std::string(spellingOf(v));
     case Verb::Form::Fork:
-        return valueRep(v.u, true) + " " + valueRep(v.v, true) + " " + valueRep(v.w, true);
+        return valueRep(v.u, true, script) + " " + valueRep(v.v, true, script) + " " + valueRep(v.w, true, script);
     case Verb::Form::Hook:
-        return valueRep(v.u, true) + " " + valueRep(v.v, true);
+        return valueRep(v.u, true, script) + " " + valueRep(v.v, true, script);
     case Verb::Form::Derived: {
-        std::string left = valueRep(v.u, true);
+        std::string left = valueRep(v.u, true, script);
         std::string by(spellingOf(v));
         if (!v.v) return joinWords(left, by);
         // Conjunctions bind from the left, so a derived right operand needs parentheses.
-        std::string right = valueRep(v.v, true);
+        std::string right = valueRep(v.v, true, script);
         if (v.v.isVerb() && v.v.verb()->form == Verb::Form::Derived) right = "(" + right + ")";
         return joinWords(joinWords(left, by), right);
     }
@@ -292,6 +299,6 @@ std::string verbRep(const Verb& v)
 
 }  // namespace
 
-std::string linearRep(const Value& v) { return valueRep(v, false); }
+std::string linearRep(const Value& v, bool script) { return valueRep(v, false, script); }
 
 }  // namespace j

@@ -7,6 +7,7 @@
 #include "j/explicit/run.h"
 #include "j/explicit/tacit.h"
 #include "j/parse/parser.h"
+#include "j/parse/words.h"
 #include "j/prim/table.h"
 
 namespace j {
@@ -300,6 +301,24 @@ Noun scriptLines()
 
 }  // namespace
 
+std::string directBodyLines(std::string_view body)
+{
+    std::size_t from = body.find_first_not_of(" \t\n");
+    body = from == std::string_view::npos ? std::string_view() : body.substr(from);
+    if (!body.empty() && body.back() == '\n') body.remove_suffix(1);
+    return std::string(body);
+}
+
+std::string colonForm(int m, std::string_view directSource)
+{
+    std::string_view inner = directSource.substr(2, directSource.size() - 4);
+    if (inner.size() >= 2 && inner[0] == ')') inner.remove_prefix(2);
+    std::string body = directBodyLines(inner);
+    std::string head = std::to_string(m) + " : ";
+    if (body.find('\n') == std::string::npos) return head + quoted(body);
+    return head + "0\n" + body + "\n)";
+}
+
 // m : n
 Value colon(const Modifier&, const Value& m, const Value& n)
 {
@@ -321,6 +340,10 @@ Value colon(const Modifier&, const Value& m, const Value& n)
     case 3: return define(DefKind::Verb, lines, explicitSpelling(3, body, lines));
     case 4: return define(DefKind::Dyad, lines, explicitSpelling(4, body, lines));
     case 13: {
+        // J translates the text word by word and rejects control words.
+        for (const std::string& l : lines)
+            for (const std::string& w : splitWords(l))
+                if (isControlWord(w)) fail(ErrorCode::Spelling);
         if (Value t = tacitFromExplicit(lines)) return t;
         return define(DefKind::Verb, lines, explicitSpelling(3, body, lines));
     }
@@ -338,6 +361,13 @@ Value directDefinition(std::string_view body)
     if (body.size() >= 2 && body[0] == ')') {
         kind = body[1];
         body.remove_prefix(2);
+        // The kind is named on a line of its own: {{)n text }} is a noun on
+        // one line, any other kind there is a domain error.
+        if (!body.empty() && body[0] == '\n') body.remove_prefix(1);
+        else if (kind != 'n') fail(ErrorCode::Domain);
+    } else {
+        // Shown as J shows it: one space after {{, the lines as written.
+        source = "{{ " + directBodyLines(body) + "}}";
     }
     std::vector<std::string> lines = splitLines(body);
     if (kind == 'n') return Value(text(body));

@@ -12,6 +12,14 @@ namespace j {
 // )v )a )c )m )d )n prefix names (a noun for )n: the body as text).
 Value directDefinition(std::string_view body);
 
+// The lines of a direct definition's body as J keeps them: without the
+// white space that opens it or the empty line before }}, joined by LF.
+std::string directBodyLines(std::string_view body);
+
+// A direct definition's text {{ ... }} written as m : 'line' or as the
+// m : 0 script form, as the linear representation (5!:5) writes it.
+std::string colonForm(int m, std::string_view directSource);
+
 // The primitives of this family, as primitives.def names them.
 Value colon(const Modifier& self, const Value& u, const Value& v);  // u : v
 

@@ -38,7 +38,8 @@ Noun setPrintPrecision(const Verb&, const Noun& y)
 {
     if (y->rank() > 0) fail(ErrorCode::Rank);
     std::int64_t p = toInt(y);
-    if (p < 1 || p > 20) fail(ErrorCode::Domain);
+    if (p < 1) fail(ErrorCode::Domain);
+    if (p > 40) fail(ErrorCode::Limit);
     Session::current().settings.printPrecision = int(p);
     return noResult();
 }
@@ -86,8 +87,9 @@ Noun linearRepresentation(const Verb&, const Noun& y)
     std::string s = textOf(y->data<Noun>()[0]);
     if (!isName(s)) fail(ErrorCode::IllFormedName);
     Value v = Session::current().lookup(s);
-    if (!v) fail(ErrorCode::Value);
-    return text(linearRep(v));
+    // An undefined name stands for itself, as it would in a sentence.
+    if (!v) return text(s);
+    return text(linearRep(v, true));
 }
 
 constexpr Foreign kForeigns[] = {

@@ -112,8 +112,17 @@ VerbP obverse(const Verb& u)
     if (by == Prim::Rank && u.u.isVerb()) return modify(Prim::Rank, Value(obverse(*u.u.verb())), u.v);
     if ((by == Prim::Under || by == Prim::UnderAll) && u.u.isVerb())
         return modify(by, Value(obverse(*u.u.verb())), u.v);
-    if (by == Prim::Power && u.v.isNoun() && u.v.noun()->rank() == 0 && isNumeric(u.v.noun()->type()))
+    if (by == Prim::Power && u.v.isNoun() && u.v.noun()->rank() == 0 && isNumeric(u.v.noun()->type())) {
+        // J writes the obverse of u^:n as ] for n = 0, the obverse of u for
+        // n = 1, u for n = _1, (obverse of u)^:n for larger n and u^:(-n)
+        // for smaller; infinite counts change sign.
+        double n = toFloat(u.v.noun());
+        if (n == 0) return primitive(Prim::Right).verb();
+        if (n == 1) return obverse(*u.u.verb());
+        if (n == -1) return u.u.verb();
+        if (n > 1 && std::isfinite(n) && n == std::floor(n)) return modify(Prim::Power, Value(obverse(*u.u.verb())), u.v);
         return modify(Prim::Power, u.u, Value(monadOf(Prim::Minus, u.v.noun())));
+    }
     fail(ErrorCode::Domain);
 }
 

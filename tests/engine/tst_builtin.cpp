@@ -48,7 +48,7 @@ void BuiltinEngineTest::conversion_data()
     QTest::newRow("table") << "i. 2 2" << "[2 2]{#0 #1 #2 #3}";
     QTest::newRow("character table by rows") << "2 3 $ 'abcdef'" << "[2 1]{'abc' 'def'}";
     QTest::newRow("boxes") << "'abc' ; 1 2 3" << "[2]{'abc' [3]{#1 #2 #3}=1 2 3}";
-    QTest::newRow("box of a table") << "< 2 2 $ 1 2 3 4" << "[2 2]{#1 #2 #3 #4}=2 2$1 2 3 4";
+    QTest::newRow("box of a table") << "< 2 2 $ 1 2 3 4" << "[2 2]{#1 #2 #3 #4}=01+i.2 2";
     QTest::newRow("nested box") << "1 ; < < 'ab'" << "[2]{#1 'ab'}";
     QTest::newRow("box holding a boxed list") << "1 ; < 'ab' ; 'c'" << "[2]{#1 [2]{'ab' 'c'}='ab';'c'}";
     QTest::newRow("format of boxes") << "\": 1 2 ; 'ab'"

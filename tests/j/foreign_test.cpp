@@ -27,7 +27,7 @@ TEST(Foreigns, SettingsLiveInTheSessionAndClearResetsThem)
 TEST(Foreigns, RejectedSettingsLeaveTheOldOnes)
 {
     j::Session s;
-    for (const char* bad : {"9!:11 (0)", "9!:11 (21)", "9!:11 (_3)", "9!:11 'a'", "9!:11 (1 2)"})
+    for (const char* bad : {"9!:11 (0)", "9!:11 (41)", "9!:11 (_3)", "9!:11 'a'", "9!:11 (1 2)"})
         EXPECT_NE(s.run(bad).error, 0) << bad;
     for (const char* bad : {"9!:7 'abc'", "9!:7 12 $ 'a'", "9!:7 i. 11", "9!:7 ''"})
         EXPECT_NE(s.run(bad).error, 0) << bad;
