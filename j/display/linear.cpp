@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,14 +44,6 @@ std::string shapePrefix(const Noun& n)
     std::string s;
     for (int i = 0; i < n->rank(); ++i) s += (i ? " " : "") + formatInt(n->dim(i));
     return s + "$";
-}
-
-bool isIota(const Noun& n)
-{
-    if (n->type() != Type::Integer || n->count() < 2) return false;
-    for (std::int64_t i = 0; i < n->count(); ++i)
-        if (n->data<std::int64_t>()[i] != i) return false;
-    return true;
 }
 
 // A linear form that can stand as a left operand of ; without parentheses:
@@ -175,6 +168,9 @@ std::string boxedRep(const Noun& n)
     if (n->count() == 0) return shapePrefix(n) + "a:";
     if (n->rank() > 1) {
         Noun list = reshaped(n, ShapeView(std::initializer_list<std::int64_t>{n->count()}.begin(), 1));
+        std::string items = n->count() == 1 ? "<" + nounRep(n->data<Noun>()[0]) : boxedRep(list);
+        if (n->rank() == 2 && n->dim(1) == 1) return ",." + items;
+        if (n->rank() == 2 && n->dim(0) == 1) return ",:" + items;
         return shapePrefix(n) + boxedRep(list);
     }
     if (n->count() == 1) return ",<" + nounRep(n->data<Noun>()[0]);
@@ -197,12 +193,10 @@ std::string nounRep(const Noun& n)
         if (n->rank() == 0) return quoted(n->data<char>(), 1);
         if (n->rank() == 1) return (n->count() == 1 ? "," : "") + quoted(n->data<char>(), n->count());
         if (n->rank() == 2 && n->count() == 1) return ",." + quoted(n->data<char>(), 1);
-        return shapePrefix(n) + quoted(n->data<char>(), constant(n) ? 1 : n->count());
-    }
-    if (n->rank() > 0 && isIota(n)) {
-        std::string s = "i.";
-        for (int i = 0; i < n->rank(); ++i) s += (i ? " " : "") + formatInt(n->dim(i));
-        return s;
+        if (constant(n)) return shapePrefix(n) + quoted(n->data<char>(), 1);
+        if (n->rank() == 2 && n->dim(1) == 1) return ",." + quoted(n->data<char>(), n->count());
+        if (n->rank() == 2 && n->dim(0) == 1) return ",:" + quoted(n->data<char>(), n->count());
+        return shapePrefix(n) + quoted(n->data<char>(), n->count());
     }
     if (n->count() == 0) {
         if (n->rank() == 1 && n->type() == Type::Integer) return "i.0";
@@ -216,13 +210,22 @@ std::string nounRep(const Noun& n)
             return form;
         }
     }
+    // Integers that are all 0 or 1 would read back as booleans: J marks the
+    // second atom (the only one of a single) with a leading 0.
+    std::int64_t marked = -1;
+    if (n->type() == Type::Integer) {
+        const std::int64_t* d = n->data<std::int64_t>();
+        marked = std::all_of(d, d + shown, [](std::int64_t a) { return a == 0 || a == 1; }) ? std::min<std::int64_t>(1, shown - 1) : -1;
+    }
     std::string atoms;
-    for (std::int64_t i = 0; i < shown; ++i) atoms += (i ? " " : "") + exactAtom(n, i);
+    for (std::int64_t i = 0; i < shown; ++i) atoms += (i ? " " : "") + std::string(i == marked ? "0" : "") + exactAtom(n, i);
     // Exact numbers keep their type: 12 5x, and 1 2r1 when no atom shows an r.
     if (n->type() == Type::Extended) atoms += 'x';
     if (n->type() == Type::Rational && atoms.find('r') == std::string::npos) atoms += "r1";
     if (n->rank() == 0) return atoms;
     if (n->rank() == 1) return (n->count() == 1 ? "," : "") + atoms;
+    if (n->rank() == 2 && shown > 1 && n->dim(1) == 1) return ",." + atoms;
+    if (n->rank() == 2 && shown > 1 && n->dim(0) == 1) return ",:" + atoms;
     if (n->rank() == 2 && n->count() == 1) return ",." + atoms;
     return shapePrefix(n) + atoms;
 }

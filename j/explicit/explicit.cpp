@@ -126,7 +126,7 @@ std::string explicitSpelling(int m, const Noun& body, const std::vector<std::str
 
 Noun asNoun(const Value& r)
 {
-    if (!r.isNoun()) fail(ErrorCode::Syntax);
+    if (!r.isNoun()) fail(ErrorCode::NounResult);
     return r.noun();
 }
 

@@ -37,6 +37,9 @@ void assignNames(Session& s, const Noun& names, const Value& value, bool global)
             list.emplace_back(b->data<char>(), std::size_t(b->count()));
         }
     } else {
+        // J counts the names before it looks at what they are.
+        bool counted = names->rank() == 1 && names->items() > 1 && value.isNoun() && value.noun()->rank() > 0;
+        if (counted && value.noun()->items() != names->items()) fail(ErrorCode::Length);
         fail(ErrorCode::Domain);
     }
     for (const std::string& n : list)

@@ -198,11 +198,14 @@ double gammaRatio(D a, D b, D c)
     return gammaSign(a) * gammaSign(b) * gammaSign(c) * std::exp(std::lgamma(a) - std::lgamma(b) - std::lgamma(c));
 }
 
-// ! y on a float: the gamma function of y+1; _ at negative integers.
+// ! y on a float: the gamma function of y+1; at negative integers _ for
+// odd y and __ for even, as J gives.
 double factorialF(D y)
 {
     if (y == std::floor(y)) {
-        if (y < 0 || y > 170) return HUGE_VAL;
+        if (y == -HUGE_VAL) return NAN;
+        if (y < 0) return y > -0x1p53 && std::fmod(y, 2) == 0 ? -HUGE_VAL : HUGE_VAL;
+        if (y > 170) return HUGE_VAL;
         double r = 1;
         for (int k = 2; k <= int(y); ++k) r *= k;
         return r;
@@ -239,7 +242,7 @@ Noun factorial(const Verb&, const Noun& y)
     }
     if (t == Type::Complex)
         return checkNaN(atomicMonad<Type::Complex, Complex>(y, [](Complex z) { return gammaZ(z + 1.0); }));
-    return atomicMonad<Type::Floating, D>(asNumeric(y, Type::Floating), factorialF);
+    return checkNaN(atomicMonad<Type::Floating, D>(asNumeric(y, Type::Floating), factorialF));
 }
 
 namespace {

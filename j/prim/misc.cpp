@@ -173,14 +173,14 @@ Noun formatWith(const Verb&, const Noun& x, const Noun& y)
     return z;
 }
 
-// ". y — run the sentence y; an empty sentence gives an empty table.
+// ". y — run the sentence y; a sentence that gives no noun (empty, or a
+// verb, adverb or conjunction) gives an empty list.
 Noun doSentence(const Verb&, const Noun& y)
 {
     if (y->type() != Type::Literal && y->count() > 0) fail(ErrorCode::Domain);
     std::string_view sentence(y->type() == Type::Literal ? y->data<char>() : "", std::size_t(y->count()));
     Value v = Session::current().evaluate(sentence);
-    if (!v) return makeNoun(Type::Integer, {0, 0});
-    if (!v.isNoun()) fail(ErrorCode::Syntax);
+    if (!v.isNoun()) return emptyList();
     return v.noun();
 }
 
