@@ -216,6 +216,30 @@ bool sumIntegers(const I* y, I n, I& out)
     return true;
 }
 
+// Fast path: the number of 1s in a boolean list, eight atoms at a time.
+// Up to 255 words are added bytewise (no byte can exceed 255), then the
+// eight byte sums are added together.
+I countOnes(const B* y, I n)
+{
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    I total = 0, i = 0;
+    while (n - i >= 8) {
+        const I words = std::min<I>((n - i) / 8, 255);
+        std::uint64_t lanes = 0;
+        for (I k = 0; k < words; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, y + i + 8 * k, 8);
+            lanes += w;
+        }
+        const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+        total += I((pairs * 0x0001000100010001ull) >> 48);
+        i += 8 * words;
+        if ((i & 0xfffff) < 8 * 255) checkInterrupt();
+    }
+    for (; i < n; ++i) total += y[i];
+    return total;
+}
+
 template <class T>
 bool plusStep(T a, T b, T* r)
 {
@@ -252,6 +276,9 @@ Noun insertAs(Fold f, const Noun& y)
             return checkNaN(r);
         } else if constexpr (std::is_same_v<A, I> && std::is_same_v<X, I>) {
             return sumIntegers(d, n, acc[0]) ? r : Noun();
+        } else if constexpr (std::is_same_v<A, I> && std::is_same_v<X, B>) {
+            acc[0] = countOnes(d, n);
+            return r;
         }
     }
     if constexpr (std::is_same_v<A, X> && (std::is_same_v<A, I> || std::is_same_v<A, D>)) {
@@ -389,6 +416,64 @@ Noun insertFast(const Verb& u, const Noun& y)
         return exactFold(y, f == Fold::Times);
     if (!supported(f, y->type(), acc)) return Noun();
     return insertTyped(f, y, acc);
+}
+
+namespace {
+
+// Each row (the last axis) of y folded into out[row] as insertFast folds a
+// list of two or more atoms; false where that gives no result here.
+template <class X, class A>
+bool foldRows(Fold f, const X* d, I rows, I c, A* out)
+{
+    for (I i = 0; i < rows; ++i, d += c) {
+        if ((i & 0xffff) == 0xffff) checkInterrupt();
+        if constexpr (std::is_same_v<X, D>) {
+            if (f == Fold::Plus) out[i] = sumFloats(d, c);
+            else if (!(f == Fold::Max ? extremum<true>(d, c, out[i]) : extremum<false>(d, c, out[i]))) return false;
+        } else if constexpr (std::is_same_v<X, B>) {
+            out[i] = countOnes(d, c);
+        } else {
+            if (f == Fold::Plus) {
+                if (!sumIntegers(d, c, out[i])) return false;
+            } else {
+                (f == Fold::Max ? extremum<true>(d, c, out[i]) : extremum<false>(d, c, out[i]));
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+Noun insertRowsFast(const Verb& u, const Noun& y)
+{
+    Fold f = foldOf(u);
+    if (y->rank() < 2) return Noun();
+    const I c = y->dim(y->rank() - 1);
+    if (c < 2 || y->count() == 0) return Noun();
+    const I rows = y->count() / c;
+    ShapeView frame = y->shape().first(std::size_t(y->rank() - 1));
+    switch (y->type()) {
+    case Type::Floating: {
+        if (f != Fold::Plus && f != Fold::Max && f != Fold::Min) return Noun();
+        Noun r = makeNoun(Type::Floating, frame);
+        if (!foldRows(f, y->data<D>(), rows, c, r.mut()->data<D>())) return Noun();
+        return checkNaN(r);
+    }
+    case Type::Integer: {
+        if (f != Fold::Plus && f != Fold::Max && f != Fold::Min) return Noun();
+        Noun r = makeNoun(Type::Integer, frame);
+        if (!foldRows(f, y->data<I>(), rows, c, r.mut()->data<I>())) return Noun();
+        return r;
+    }
+    case Type::Boolean: {
+        if (f != Fold::Plus) return Noun();
+        Noun r = makeNoun(Type::Integer, frame);
+        foldRows(f, y->data<B>(), rows, c, r.mut()->data<I>());
+        return r;
+    }
+    default: return Noun();
+    }
 }
 
 Noun prefixScanFast(const Verb& u, const Noun& y)

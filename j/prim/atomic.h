@@ -151,6 +151,9 @@ Type numericType(const Noun& x, const Noun& y);
 // the caller should take the general path. Kept beside the atomic verbs.
 Noun insertFast(const Verb& u, const Noun& y);
 Noun prefixScanFast(const Verb& u, const Noun& y);
+// u/"1 y for y of rank 2 or more: u/ on each row (last axis) of two or more
+// atoms, with the results insertFast gives each row; null where it has none.
+Noun insertRowsFast(const Verb& u, const Noun& y);
 
 // ---- Shared by the atomic verb families (arith*.cpp) ----
 

@@ -288,6 +288,7 @@ Noun applyMonad(const Verb& v, const Noun& y)
     ShapeView frame = y->shape().subspan(0, std::size_t(y->rank() - r));
     if (y->count() == 0 && shapeCount(frame) > 1 && pureVerb(v))
         return sameResultEachCell(frame, v.monad(v, cellAt(y, r, 0)));
+    if (Noun z = cellsAtOnce(v, y, r)) return z;
     return monadCells(y, v.ranks.monad, [&v](const Noun& c) { return v.monad(v, c); });
 }
 

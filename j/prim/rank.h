@@ -26,6 +26,10 @@ Noun monadCells(const Noun& y, int r, const MonadFn& fn);
 // (one a prefix of the other), the shorter frame's cells repeat.
 Noun dyadCells(const Noun& x, const Noun& y, int lr, int rr, const DyadFn& fn);
 
+// v on each cell of rank r of y (r below y's rank), computed from y as a
+// whole where v's form allows it (see rank_cells_at_once.cpp); null otherwise.
+Noun cellsAtOnce(const Verb& v, const Noun& y, int r);
+
 // The results of cells laid out in a frame: each padded with fill to the
 // largest cell shape, types promoted to a common type.
 Noun assemble(ShapeView frame, std::vector<Noun>& results);
