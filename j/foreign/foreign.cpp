@@ -72,8 +72,11 @@ Noun internalType(const Verb&, const Noun& y)
 }
 
 // 9!:8 — J's error messages as a list of boxes, by error number.
-Noun errorMessages(const Verb&, const Noun&)
+Noun errorMessages(const Verb&, const Noun& y)
 {
+    // The argument is an empty list.
+    if (y->rank() != 1) fail(ErrorCode::Rank);
+    if (y->count() != 0) fail(ErrorCode::Length);
     int n = errorMessageCount();
     Noun z = makeList(Type::Boxed, n);
     for (int i = 0; i < n; ++i) z.mut()->data<Noun>()[i] = text(errorMessage(i + 1));

@@ -652,6 +652,7 @@ Noun fromPairs(const Noun& y)
 // numerator and denominator
 Noun exactForms(const Verb& self, const Noun& x, const Noun& y)
 {
+    if (x->rank() != 0) fail(ErrorCode::Rank);
     switch (toInt(x)) {
     case 0:
     case 3: fail(ErrorCode::Domain);

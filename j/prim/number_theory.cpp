@@ -207,9 +207,9 @@ Noun primeCounts(const Noun& y)
 // x p: y — the codes above, x an atom; the atomic codes run over all of y
 Noun primeFunction(const Verb&, const Noun& x, const Noun& y)
 {
+    if (x->rank() != 0) fail(ErrorCode::Rank);
     numericTypeOf(x);
     numericTypeOf(y);
-    if (x->rank() != 0) fail(ErrorCode::Rank);
     I code = wholeAtom(x);
     if (code == 2 || code == 3) return monadCells(y, 0, [&x](const Noun& atom) { return primeFunctionAtom(x, atom); });
     if (code == -1) return primeCounts(y);

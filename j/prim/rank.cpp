@@ -294,17 +294,19 @@ Noun applyMonad(const Verb& v, const Noun& y)
 
 namespace {
 
+// Root and logarithm make floats of their arguments first, so an argument
+// that is not numeric is a domain error before any other.
+bool convertsArgumentsFirst(const Verb& v) { return v.id == Prim::Root || v.id == Prim::Logarithm; }
+
 // An atomic primitive over no atoms: J does not look at the arguments'
 // types, so characters or boxes meet numbers without domain error, and the
-// result is an empty array of the type J gives each verb. Square root and
-// logarithm still check their arguments.
+// result is an empty array of the type J gives each verb.
 Noun atomicDyadOverNothing(const Verb& v, const Noun& x, const Noun& y)
 {
     try {
         return v.dyad(v, x, y);
     } catch (const JError& e) {
-        if (e.code != ErrorCode::Domain || v.id == Prim::None || v.id == Prim::Root || v.id == Prim::Logarithm)
-            throw;
+        if (e.code != ErrorCode::Domain || v.id == Prim::None) throw;
         Type t = Type::Boolean;
         if (v.id == Prim::Plus || v.id == Prim::Minus || v.id == Prim::Imaginary) t = Type::Integer;
         if (v.id == Prim::Divide || v.id == Prim::Circle) t = Type::Floating;
@@ -318,6 +320,7 @@ Noun applyDyad(const Verb& v, const Noun& x, const Noun& y)
 {
     if (!v.dyad) fail(ErrorCode::Valence);
     if (v.flags & kAtomicDyad) {
+        if (convertsArgumentsFirst(v) && (!isNumeric(x->type()) || !isNumeric(y->type()))) fail(ErrorCode::Domain);
         if (x->count() == 0 || y->count() == 0) return atomicDyadOverNothing(v, x, y);
         return v.dyad(v, x, y);
     }

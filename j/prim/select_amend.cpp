@@ -109,7 +109,7 @@ Noun amendMonad(const Verb& self, const Noun& given)
     const std::int64_t one = 1;
     Noun y = given->rank() ? given : reshaped(given, ShapeView(&one, 1));
     Dims item = itemShape(y);
-    if (m->rank() > int(item.size())) fail(ErrorCode::Rank);
+    if (m->rank() != int(item.size())) fail(ErrorCode::Rank);
     if (!std::equal(m->shape().begin(), m->shape().end(), item.begin(), item.end())) fail(ErrorCode::Length);
     Type t = y->type();
     Noun r = makeNoun(t, item);

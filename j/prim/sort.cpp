@@ -519,6 +519,8 @@ void bisect(const T* x, std::int64_t n, const T* v, std::int64_t m, bool up, std
 // x that precede each cell of y (those greater, for x in descending order)
 Noun intervalIndex(const Verb&, const Noun& x, const Noun& y)
 {
+    // y is made of cells shaped as items of x: at least of their rank.
+    if (y->rank() < x->rank() - 1) fail(ErrorCode::Rank);
     Lookup l = cellsLike(x, y);
     if (!l.shapesAgree) fail(ErrorCode::Length);
     Items xs = itemsOf(x);
