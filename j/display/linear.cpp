@@ -236,10 +236,34 @@ std::string valueRep(const Value& v, bool asOperand, bool script);
 // Text of a direct definition {{ ... }}.
 bool isDirect(const std::string& source) { return source.size() >= 4 && source.starts_with("{{") && source.ends_with("}}"); }
 
+// A primitive as the display writes it: { and } stand apart from what
+// follows, so that they never read as {{ or }}.
+std::string shown(Prim id)
+{
+    std::string s(spellingOf(id));
+    return id == Prim::From || id == Prim::Amend ? s + " " : s;
+}
+
 // A train inside another phrase needs parentheses.
 bool isTrain(const Value& v)
 {
     return v.isVerb() && (v.verb()->form == Verb::Form::Fork || v.verb()->form == Verb::Form::Hook);
+}
+
+std::string lastTine(const Value& v, bool script)
+{
+    if (v.isVerb() && v.verb()->form == Verb::Form::Fork) return valueRep(v, false, script);
+    return valueRep(v, true, script);
+}
+
+// Two tines side by side. J puts in parentheses a tine that ends in . or
+// in a number when the next begins with a digit or _ (E. 9: shows as (E.) 9:).
+std::string tines(std::string left, const std::string& right)
+{
+    bool numberNext = !right.empty() && (std::isdigit(static_cast<unsigned char>(right.front())) || right.front() == '_');
+    char last = left.empty() ? ' ' : left.back();
+    if (numberNext && (last == '.' || std::isdigit(static_cast<unsigned char>(last)))) left = "(" + left + ")";
+    return left + " " + right;
 }
 
 // Join two spellings, with a space only where they would run into one word.
@@ -266,6 +290,7 @@ std::string valueRep(const Value& v, bool asOperand, bool script)
     if (v.isModifier()) {
         const Modifier& m = *v.modifier();
         if (script && isDirect(m.source)) return colonForm(m.conjunction ? 2 : 1, m.source);
+        if (m.id != Prim::None) return shown(m.id);
         if (!spellingOf(m).empty()) return std::string(spellingOf(m));
         // A bident waiting for an operand: both parts, bare as a result.
         std::string r = joinWords(valueRep(m.u, true, script), valueRep(m.v, true, script));
@@ -281,19 +306,22 @@ std::string verbRep(const Verb& v, bool script)
         if (script && isDirect(v.source)) return colonForm(v.monad ? 3 : 4, v.source);
         return v.source;
     case Verb::Form::Primitive:
+        return shown(v.id);
     case Verb::Form::Named:
         return std::string(spellingOf(v));
+    // Trains group from the right: a fork as a fork's last tine needs no
+    // parentheses.
     case Verb::Form::Fork:
-        return valueRep(v.u, true, script) + " " + valueRep(v.v, true, script) + " " + valueRep(v.w, true, script);
+        return tines(tines(valueRep(v.u, true, script), valueRep(v.v, true, script)), lastTine(v.w, script));
     case Verb::Form::Hook:
-        return valueRep(v.u, true, script) + " " + valueRep(v.v, true, script);
+        return tines(valueRep(v.u, true, script), valueRep(v.v, true, script));
     case Verb::Form::Derived: {
         std::string left = valueRep(v.u, true, script);
-        std::string by(spellingOf(v));
+        std::string by = shown(v.by);
         if (!v.v) return joinWords(left, by);
         // Conjunctions bind from the left, so a derived right operand needs parentheses.
         std::string right = valueRep(v.v, true, script);
-        if (v.v.isVerb() && v.v.verb()->form == Verb::Form::Derived) right = "(" + right + ")";
+        if ((v.v.isVerb() && v.v.verb()->form == Verb::Form::Derived) || right.ends_with(' ')) right = "(" + right + ")";
         return joinWords(joinWords(left, by), right);
     }
     }
@@ -302,6 +330,12 @@ std::string verbRep(const Verb& v, bool script)
 
 }  // namespace
 
-std::string linearRep(const Value& v, bool script) { return valueRep(v, false, script); }
+std::string linearRep(const Value& v, bool script)
+{
+    std::string r = valueRep(v, false, script);
+    // The session shows a leading : or . apart, so that it reads as a word.
+    if (!script && !r.empty() && (r.front() == ':' || r.front() == '.')) r.insert(r.begin(), ' ');
+    return r;
+}
 
 }  // namespace j
