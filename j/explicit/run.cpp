@@ -15,8 +15,9 @@ namespace j {
 
 namespace {
 
-// A T-block is true when its first atom is nonzero; an empty one (no
-// sentence, or an empty noun) is true.
+// A T-block is false only when its first atom is a number equal to zero;
+// an empty one (no sentence, or an empty noun), characters and boxes are
+// true. Extended and rational zero are held as null elements.
 bool isTrue(const Value& t)
 {
     if (!t) return true;
@@ -28,7 +29,9 @@ bool isTrue(const Value& t)
     case Type::Integer: return n->data<std::int64_t>()[0] != 0;
     case Type::Floating: return n->data<double>()[0] != 0;
     case Type::Complex: return n->data<Complex>()[0] != Complex(0);
-    default: fail(ErrorCode::Domain);
+    case Type::Extended:
+    case Type::Rational: return bool(n->data<Noun>()[0]);
+    default: return true;
     }
 }
 
