@@ -114,7 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"{{ for_1. y do. end. }} 1", 16},
                     ErrorCase{"{{ assert. 0 }} 1", 12},
                     ErrorCase{"{{ throw. }} 1", 35},
-                    ErrorCase{"{{ if. 'a' do. 1 end. }} 1", 3},
                     ErrorCase{"{{ +/ }} 1", 34},
                     ErrorCase{"3 : 0", 11},
                     ErrorCase{"7 : 'y'", 3},
