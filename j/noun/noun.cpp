@@ -76,7 +76,10 @@ namespace {
 // thread than the one that took it. Under AddressSanitizer every block comes
 // from malloc, so that use after release is still caught.
 constexpr std::size_t kSmallBlock = 128;
-constexpr std::size_t kSlabBlocks = 2048;   // 256 KB a slab
+// A slab is one huge page where the system allows it: a loop that makes
+// many small arrays then faults once per 2 MB rather than once per 4 KB.
+constexpr std::size_t kSlabBytes = std::size_t(2) << 20;
+constexpr std::size_t kSlabBlocks = kSlabBytes / kSmallBlock;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -92,8 +95,9 @@ constexpr bool kPooled = true;
 // A new slab's blocks onto the free list; false when memory is exhausted.
 bool refillSmall()
 {
-    char* slab = static_cast<char*>(std::malloc(kSmallBlock * kSlabBlocks));
+    char* slab = static_cast<char*>(std::aligned_alloc(kSlabBytes, kSlabBytes));
     if (!slab) return false;
+    madvise(slab, kSlabBytes, MADV_HUGEPAGE);
     for (std::size_t i = kSlabBlocks; i-- > 0;) {
         auto* b = reinterpret_cast<FreeBlock*>(slab + i * kSmallBlock);
         b->next = t_freeBlocks;

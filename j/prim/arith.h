@@ -44,6 +44,11 @@ Noun same(const Verb& self, const Noun& y);  // [ y, ] y
 Noun left(const Verb& self, const Noun& x, const Noun& y);  // x [ y
 Noun right(const Verb& self, const Noun& x, const Noun& y);  // x ] y
 Noun roll(const Verb& self, const Noun& y);  // ? y
+// x ?@$ y for an atom y: the rolls of x $ y, coins made straight into
+// their array; null where the general path must run (x a table, y not a
+// numeric atom). With no atoms the type is still J's: booleans for coins,
+// floats for a limit of 0, integers otherwise.
+Noun rollShaped(const Noun& x, const Noun& y);
 Noun deal(const Verb& self, const Noun& x, const Noun& y);  // x ? y
 Noun rollFixed(const Verb& self, const Noun& y);  // ?. y
 Noun dealFixed(const Verb& self, const Noun& x, const Noun& y);  // x ?. y

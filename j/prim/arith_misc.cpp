@@ -8,7 +8,9 @@
 
 #include "j/prim/arith.h"
 #include "j/prim/atomic.h"
+#include "j/prim/structural_util.h"
 #include "j/prim/table.h"
+#include "j/interrupt.h"
 
 namespace j {
 
@@ -94,6 +96,31 @@ Noun dealWith(std::mt19937_64& g, const Noun& x, const Noun& y)
 }  // namespace
 
 Noun roll(const Verb&, const Noun& y) { return rollWith(rollGenerator(), y); }
+
+Noun rollShaped(const Noun& x, const Noun& y)
+{
+    if (x->rank() > 1 || y->rank() != 0 || !isNumeric(y->type())) return Noun();
+    Dims shape = integerList(x);
+    const I count = shapeCount(shape);
+    const I m = limits(y)->data<I>()[0];
+    std::mt19937_64& g = rollGenerator();
+    if (m == 2) {
+        // Coins: one draw gives 64 of them.
+        Noun r = makeNoun(Type::Boolean, shape);
+        std::uint8_t* d = r.mut()->data<std::uint8_t>();
+        const I n = r->count();
+        for (I i = 0; i < n; i += 64) {
+            if ((i & 0xfffff) == 0) checkInterrupt();
+            std::uint64_t bits = g();
+            for (I k = 0; k < 64 && i + k < n; ++k) d[i + k] = std::uint8_t(bits >> k & 1);
+        }
+        return r;
+    }
+    if (count == 0) return makeNoun(m == 0 ? Type::Floating : Type::Integer, shape);
+    Noun limit = makeNoun(Type::Integer, shape);
+    std::fill_n(limit.mut()->data<I>(), count, m);
+    return rollWith(g, limit);
+}
 
 Noun deal(const Verb&, const Noun& x, const Noun& y) { return dealWith(rollGenerator(), x, y); }
 

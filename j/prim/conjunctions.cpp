@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "j/prim/arith.h"
 #include "j/prim/rank.h"
 #include "j/prim/table.h"
 #include "j/session.h"
@@ -101,6 +102,13 @@ Noun atopDyad(const Verb& self, const Noun& x, const Noun& y)
     return applyMonad(U(self), applyDyad(V(self), x, y));
 }
 
+// x ?@$ y: the rolls made without the array of x $ y first.
+Noun rollShapeDyad(const Verb& self, const Noun& x, const Noun& y)
+{
+    if (Noun r = rollShaped(x, y)) return r;
+    return atopDyad(self, x, y);
+}
+
 }  // namespace
 
 Value atop(const Modifier& self, const Value& u, const Value& v)
@@ -111,7 +119,8 @@ Value atop(const Modifier& self, const Value& u, const Value& v)
     std::uint32_t flags = 0;
     if (atomicMonad(u) && atomicMonad(v)) flags |= kAtomicMonad;
     if (atomicMonad(u) && atomicDyad(v)) flags |= kAtomicDyad;
-    return Value(derivedVerb(self.id, u, v, atopMonad, atopDyad, r, flags));
+    const bool rollShape = u.verb()->id == Prim::Roll && g.id == Prim::Shape;
+    return Value(derivedVerb(self.id, u, v, atopMonad, rollShape ? rollShapeDyad : atopDyad, r, flags));
 }
 
 namespace {
