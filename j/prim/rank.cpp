@@ -294,25 +294,21 @@ Noun applyMonad(const Verb& v, const Noun& y)
 
 namespace {
 
-// Verbs that convert their arguments to numbers before pairing them, so
-// that an argument that is not numeric is a domain error before a length
-// error: root and logarithm always, j. and r. unless the arguments agree
-// over no atoms.
-bool convertsFirst(const Verb& v) { return v.id == Prim::Root || v.id == Prim::Logarithm; }
-bool convertsUnlessEmpty(const Verb& v) { return v.id == Prim::Imaginary || v.id == Prim::Angle; }
+// Verbs that convert arguments to numbers before pairing them, so that an
+// argument that is not numeric is a domain error before a length error:
+// both arguments of root and logarithm, the right one of j. and r.
+bool convertsFirst(const Verb& v, const Noun& x, const Noun& y)
+{
+    if (v.id == Prim::Root || v.id == Prim::Logarithm) return !isNumeric(x->type()) || !isNumeric(y->type());
+    if (v.id == Prim::Imaginary || v.id == Prim::Angle) return !isNumeric(y->type());
+    return false;
+}
 
 // An atomic primitive over no atoms: J does not look at the arguments'
 // types, so characters or boxes meet numbers without domain error, and the
 // result is an empty array of the type J gives each verb.
 Noun atomicDyadOverNothing(const Verb& v, const Noun& x, const Noun& y)
 {
-    if (convertsUnlessEmpty(v) && !(isNumeric(x->type()) && isNumeric(y->type()))) {
-        try {
-            agreeShapes(x, y);
-        } catch (const JError&) {
-            fail(ErrorCode::Domain);
-        }
-    }
     try {
         return v.dyad(v, x, y);
     } catch (const JError& e) {
@@ -330,10 +326,8 @@ Noun applyDyad(const Verb& v, const Noun& x, const Noun& y)
 {
     if (!v.dyad) fail(ErrorCode::Valence);
     if (v.flags & kAtomicDyad) {
-        bool numbers = isNumeric(x->type()) && isNumeric(y->type());
-        if (!numbers && convertsFirst(v)) fail(ErrorCode::Domain);
+        if (convertsFirst(v, x, y)) fail(ErrorCode::Domain);
         if (x->count() == 0 || y->count() == 0) return atomicDyadOverNothing(v, x, y);
-        if (!numbers && convertsUnlessEmpty(v)) fail(ErrorCode::Domain);
         return v.dyad(v, x, y);
     }
     int lr = effectiveRank(v.ranks.left, x->rank()), rr = effectiveRank(v.ranks.right, y->rank());
