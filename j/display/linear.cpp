@@ -191,6 +191,7 @@ std::string nounRep(const Noun& n)
     if (n->type() == Type::Boxed) return boxedRep(n);
     if (n->type() == Type::Literal) {
         if (n->rank() == 0) return quoted(n->data<char>(), 1);
+        if (n->count() == 0 && n->rank() > 1) return shapePrefix(n) + "''";
         if (n->rank() == 1) return (n->count() == 1 ? "," : "") + quoted(n->data<char>(), n->count());
         if (n->rank() == 2 && n->count() == 1) return ",." + quoted(n->data<char>(), 1);
         if (constant(n)) return shapePrefix(n) + quoted(n->data<char>(), 1);
@@ -199,8 +200,9 @@ std::string nounRep(const Noun& n)
         return shapePrefix(n) + quoted(n->data<char>(), n->count());
     }
     if (n->count() == 0) {
-        if (n->rank() == 1 && n->type() == Type::Integer) return "i.0";
-        return shapePrefix(n) + (n->type() == Type::Extended ? "0x" : n->type() == Type::Rational ? "0r0" : "0");
+        // An empty array: its shape and a zero spelt in its type (in Type's order).
+        static const char* const kZero[] = {"0", "00", "0x", "0r0", "0.", "0j0"};
+        return shapePrefix(n) + kZero[std::size_t(n->type())];
     }
     std::int64_t shown = n->count();
     if (n->rank() >= 2) {
