@@ -90,7 +90,7 @@ void LibraryEngineTest::conversion_data()
     QTest::newRow("boxes") << "'abc' ; 1 2 3" << "[2]{'abc' [3]{#1 #2 #3}=1 2 3}" << true;
     QTest::newRow("box of a table") << "< 2 2 $ 1 2 3 4" << "[2 2]{#1 #2 #3 #4}=01+i.2 2" << true;
     QTest::newRow("box of a character table") << "< 2 2 $ 'abcd'" << "[2 1]{'ab' 'cd'}=2 2$'abcd'" << true;
-    QTest::newRow("box of an empty list") << "< i. 0" << "[0]{}=i.0" << true;
+    QTest::newRow("box of an empty list") << "< i. 0" << "[0]{}=0$00" << true;
     QTest::newRow("nested box") << "1 ; < < 'ab'" << "[2]{#1 'ab'}" << true;
     QTest::newRow("box holding a boxed list") << "1 ; < 'ab' ; 'c'" << "[2]{#1 [2]{'ab' 'c'}='ab';'c'}" << true;
     QTest::newRow("table of boxes") << "2 2 $ 1 ; 'a' ; 2.5 ; < 1 2"
