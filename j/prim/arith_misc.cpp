@@ -116,10 +116,24 @@ Noun rollShaped(const Noun& x, const Noun& y)
         }
         return r;
     }
-    if (count == 0) return makeNoun(m == 0 ? Type::Floating : Type::Integer, shape);
-    Noun limit = makeNoun(Type::Integer, shape);
-    std::fill_n(limit.mut()->data<I>(), count, m);
-    return rollWith(g, limit);
+    if (m == 0) {
+        Noun r = makeNoun(Type::Floating, shape);
+        D* d = r.mut()->data<D>();
+        for (I i = 0; i < count; ++i) {
+            if ((i & 0xfffff) == 0) checkInterrupt();
+            do d[i] = std::generate_canonical<D, 53>(g);
+            while (d[i] == 0);
+        }
+        return r;
+    }
+    Noun r = makeNoun(Type::Integer, shape);
+    I* d = r.mut()->data<I>();
+    std::uniform_int_distribution<I> below(0, m - 1);
+    for (I i = 0; i < count; ++i) {
+        if ((i & 0xfffff) == 0) checkInterrupt();
+        d[i] = below(g);
+    }
+    return r;
 }
 
 Noun deal(const Verb&, const Noun& x, const Noun& y) { return dealWith(rollGenerator(), x, y); }

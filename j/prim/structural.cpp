@@ -104,6 +104,44 @@ Noun copyWithFill(const Noun& x, const Noun& y)
     return r;
 }
 
+// Fast path: b # y for a boolean list b, y of as many items. Single atoms
+// of 8 bytes are copied without a branch: each is written, and the place
+// moves on only when it is kept (the write past the last kept one lands in
+// the 16 bytes every array has after its elements).
+Noun copyByBooleans(const Noun& x, const Noun& y)
+{
+    const std::uint8_t* b = x->data<std::uint8_t>();
+    const I n = x->count();
+    I total = 0;
+    for (I i = 0; i < n; ++i) total += b[i];
+    Dims shape = itemShape(y);
+    shape.insert(shape.begin(), total);
+    const Type t = y->type();
+    Noun r = makeNoun(t, shape);
+    if (r->count() == 0) return r;
+    checkInterrupt();
+    const I c = itemAtoms(y);
+    if (c == 1 && elementSize(t) == 8 && !holdsNouns(t)) {
+        const I* from = y->data<I>();
+        I* to = r.mut()->data<I>();
+        I o = 0;
+        for (I i = 0; i < n; ++i) {
+            to[o] = from[i];
+            o += b[i];
+        }
+        return r;
+    }
+    char* to = static_cast<char*>(r.mut()->raw());
+    const std::size_t bytes = std::size_t(c) * elementSize(t);
+    I o = 0;
+    for (I i = 0; i < n; ++i) {
+        if (!b[i]) continue;
+        copyElements(t, to + std::size_t(o) * bytes, elementPtr(y->raw(), t, i * c), c);
+        ++o;
+    }
+    return r;
+}
+
 }  // namespace
 
 Noun copy(const Verb&, const Noun& x, const Noun& y)
@@ -111,6 +149,7 @@ Noun copy(const Verb&, const Noun& x, const Noun& y)
     if (x->type() == Type::Complex) return copyWithFill(x, y);
     // Lists that do not agree are a length error before any domain error.
     if (x->rank() && y->rank() && x->items() != y->items()) fail(ErrorCode::Length);
+    if (x->type() == Type::Boolean && x->rank() == 1 && y->rank() >= 1) return copyByBooleans(x, y);
     Dims counts = integerList(x);
     for (I c : counts)
         if (c < 0) fail(ErrorCode::Domain);
