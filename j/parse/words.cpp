@@ -169,7 +169,7 @@ struct Number {
     NumberKind kind = NumberKind::Integer;
     std::int64_t i = 0;
     Complex z;
-    bool plain = true;   // digits alone: 0 and 1 written so are booleans
+    bool plain = true;   // written as 0 or 1 exactly: a boolean
 };
 
 // The cosine and sine of an angle in degrees, exact at multiples of 90.
@@ -217,6 +217,17 @@ bool parseComplex(std::string_view w, Number& out)
 
 bool parseNumber(std::string_view w, Number& out)
 {
+    // Fast path: digits alone, perhaps after _, few enough that they fit.
+    if (w.size() <= 18) {
+        const std::size_t first = !w.empty() && w[0] == '_' ? 1 : 0;
+        std::int64_t v = 0;
+        std::size_t k = first;
+        while (k < w.size() && isDigit(w[k])) v = v * 10 + (w[k++] - '0');
+        if (k == w.size() && k > first) {
+            out = {NumberKind::Integer, first ? -v : v, {}};
+            return true;
+        }
+    }
     bool integral;
     std::int64_t iv = 0;
     double a;
@@ -289,7 +300,7 @@ Noun parseNumbers(std::string_view word)
     for (std::string_view w : words) {
         Number n;
         if (!parseNumber(w, n)) fail(ErrorCode::IllFormedNumber);
-        for (char c : w) n.plain &= !isAlpha(c);
+        n.plain = w == "0" || w == "1";
         numbers.push_back(n);
     }
     // The list takes the least type that holds every number.
