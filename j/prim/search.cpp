@@ -2,6 +2,7 @@
 // find x E. y, indices I. y, nub ~. y, nub sieve ~: y, less x -. y,
 // self-classify = y, match x -: y, and steps i: y. They look up whole
 // items with J's tolerant equality (search_hash.cpp).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -107,11 +108,46 @@ std::vector<std::int64_t> classify(const Items& y)
     return at;
 }
 
+// Fast path: the nub of an integer list whose values lie close together,
+// found with one byte per possible value; null for any other list.
+Noun smallIntegerNub(const Noun& y)
+{
+    if (y->type() != Type::Integer || y->rank() != 1) return Noun();
+    const std::int64_t* v = y->data<std::int64_t>();
+    const std::int64_t n = y->count();
+    if (n < 64) return Noun();
+    std::int64_t lo = v[0], hi = v[0];
+    for (std::int64_t i = 1; i < n; ++i) {
+        lo = std::min(lo, v[i]);
+        hi = std::max(hi, v[i]);
+    }
+    const std::uint64_t span = std::uint64_t(hi) - std::uint64_t(lo);
+    if (span >= std::uint64_t(4 * n)) return Noun();
+    checkInterrupt();
+    std::vector<std::uint8_t> seen(span + 1, 0);
+    std::int64_t kept = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        std::uint8_t& s = seen[std::uint64_t(v[i]) - std::uint64_t(lo)];
+        kept += !s;
+        s = 1;
+    }
+    Noun r = makeList(Type::Integer, kept);
+    std::int64_t* out = r.mut()->data<std::int64_t>();
+    std::fill(seen.begin(), seen.end(), 0);
+    for (std::int64_t i = 0, o = 0; o < kept; ++i) {
+        std::uint8_t& s = seen[std::uint64_t(v[i]) - std::uint64_t(lo)];
+        if (!s) out[o++] = v[i];
+        s = 1;
+    }
+    return r;
+}
+
 }  // namespace
 
 // ~. y — nub: the items of y without repeats, in order of first occurrence
 Noun nub(const Verb&, const Noun& y)
 {
+    if (Noun r = smallIntegerNub(y)) return r;
     Items ys = itemsOf(y);
     std::vector<std::int64_t> at = classify(ys), kept;
     for (std::int64_t i = 0; i < ys.count; ++i)
