@@ -96,6 +96,9 @@ public:
     // The word, for a copula, a name about to be assigned, and an undefined
     // name (whose item is a verb that says so).
     const Token* token = nullptr;
+    // For a verb a name gave: the name. Applied, the verb is used at once;
+    // as an operand or in a train it is kept by its name, as J keeps it.
+    const Token* name = nullptr;
 
 private:
     void hold(Value&& v)
@@ -304,7 +307,7 @@ public:
             // without pushing the name; nothing follows it.
             if (next == 1 && nameFirst && m_stack.depth() == 2 && m_stack.classAt(0) == kAssign &&
                 (bit(m_stack.classAt(1)) & kCAVN)) {
-                Value v = m_stack.at(1).take();
+                Value v = m_stack.at(1).name ? operand(m_stack.at(1)) : m_stack.at(1).take();
                 m_names.assign(m_tokens[0], *m_stack.at(0).token, v);
                 m_assigned = true;
                 return v;
@@ -356,14 +359,14 @@ private:
         case Rule::Dyad:
             if (m_updates && m_next == 1 && m_stack.depth() == 4 && updateInPlace(row)) return;
             return replace(row, kNoun, callDyad(s, a[1]->nonNoun(), a[0]->noun(), a[2]->noun()));
-        case Rule::Adverb: return replace(row, applyAdverb(a[1]->nonNoun(), a[0]->value()));
-        case Rule::Conjunction: return replace(row, applyConjunction(a[1]->nonNoun(), a[0]->value(), a[2]->value()));
-        case Rule::Fork: return replace(row, makeFork(a[0]->value(), a[1]->value(), a[2]->value()));
-        case Rule::Bident: return replace(row, makeBident(a[0]->value(), a[1]->value()));
+        case Rule::Adverb: return replace(row, applyAdverb(a[1]->nonNoun(), operand(*a[0])));
+        case Rule::Conjunction: return replace(row, applyConjunction(a[1]->nonNoun(), operand(*a[0]), operand(*a[2])));
+        case Rule::Fork: return replace(row, makeFork(operand(*a[0]), operand(*a[1]), operand(*a[2])));
+        case Rule::Bident: return replace(row, makeBident(operand(*a[0]), operand(*a[1])));
         case Rule::Assign: {
             Item& value = *a[2];
             const Token& copula = *a[1]->token;
-            if (m_stack.classAt(0) == kName) m_names.assign(*a[0]->token, copula, value.value());
+            if (m_stack.classAt(0) == kName) m_names.assign(*a[0]->token, copula, operand(value));
             else assignNames(s, a[0]->noun(), value.value(), copula.tag == Token::Tag::AssignGlobal);
             value.token = nullptr;
             return keep(row, 2, m_stack.classAt(2));
@@ -400,6 +403,13 @@ private:
         }
         replace(row, kNoun, std::move(value));
         return true;
+    }
+
+    // An item as an operand of a modifier or a tine of a train: a verb a
+    // name gave stays that name.
+    static Value operand(const Item& item)
+    {
+        return item.name ? namedReference(item.name->text, item.nonNoun().verb().get()) : item.value();
     }
 
     // The rule's items are released and its result z takes their place.
@@ -449,10 +459,11 @@ private:
         }
         const Value* v = m_names.lookup(t);
         if (!v || !*v) {
-            m_stack.push(kVerb, undefinedName(t.text)).token = &t;
+            m_stack.push(kVerb, namedReference(t.text)).token = &t;
             return;
         }
-        m_stack.push(classOf(v->kind()), *v);
+        Item& item = m_stack.push(classOf(v->kind()), *v);
+        if (v->isVerb() && !isOperandName(t.text)) item.name = &t;
     }
 };
 

@@ -94,8 +94,6 @@ Execution execute(std::span<const Token> tokens)
     return {std::move(v), executor.assigned(), executor.undefinedNameAlone()};
 }
 
-namespace {
-
 // The verb a name has when it is applied, held while it runs: the verb
 // may assign the name again.
 VerbP namedVerb(const Verb& self)
@@ -108,15 +106,20 @@ VerbP namedVerb(const Verb& self)
     return v->verb();
 }
 
+namespace {
+
 Noun namedMonad(const Verb& self, const Noun& y) { return applyMonad(*namedVerb(self), y); }
 
 Noun namedDyad(const Verb& self, const Noun& x, const Noun& y) { return applyDyad(*namedVerb(self), x, y); }
 
 }  // namespace
 
-Value undefinedName(const std::string& name)
+bool isOperandName(std::string_view name) { return name == "u" || name == "v" || name == "m" || name == "n"; }
+
+Value namedReference(const std::string& name, const Verb* current)
 {
     Verb v;
+    if (current) v.ranks = current->ranks;
     v.monad = namedMonad;
     v.dyad = namedDyad;
     v.source = name;

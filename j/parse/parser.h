@@ -17,10 +17,17 @@ struct Execution {
     bool undefinedName = false;
 };
 
-// An undefined name in a sentence is a verb, as in J: applied, it applies
-// whatever verb the name has then, and fails with value error while the
-// name has no value (domain error for a value that is not a verb).
-Value undefinedName(const std::string& name);
+// A verb that stands for whatever verb the name holds when it is applied:
+// value error while the name has no value, domain error for a value that
+// is not a verb. An undefined name in a sentence is such a verb, as in J,
+// and so is a verb a modifier or a train was given by name; it has the
+// ranks of the verb the name held then (infinite for an undefined name),
+// which verbs derived from it take.
+Value namedReference(const std::string& name, const Verb* current = nullptr);
+// The verb a named reference stands for now.
+VerbP namedVerb(const Verb& reference);
+// u v m n: a modifier's operands, which stand for their values.
+bool isOperandName(std::string_view name);
 
 // The one place that says what $: names: while a sentence applies a verb
 // (or an explicit definition runs), $: is that verb, unless it is $: itself.

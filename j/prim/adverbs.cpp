@@ -8,6 +8,7 @@
 
 #include "j/display/display.h"
 #include "j/interrupt.h"
+#include "j/parse/trains.h"
 #include "j/parse/words.h"
 #include "j/prim/adverbs.h"
 #include "j/prim/atomic.h"
@@ -343,9 +344,35 @@ Value bDot(const Modifier& self, const Value& u, const Value&)
     return Value(derivedVerb(self.id, u, Value(), basicCharacteristics, nullptr, {0, kInfinite, kInfinite}));
 }
 
-// u f. — fix: names are looked up when a sentence uses them, so u is
-// already made of values; it stands as it is.
-Value fix(const Modifier&, const Value& u, const Value&) { return u; }
+namespace {
+
+// u with every verb it keeps by name replaced by that name's value, fixed
+// in turn; explicit definitions stand as they are.
+Value fixed(const Value& u)
+{
+    if (!u.isVerb()) return u;
+    const Verb& v = *u.verb();
+    switch (v.form) {
+    case Verb::Form::Named: {
+        Session& s = Session::current();
+        s.checkStack();   // a name that comes back to itself
+        const Value* named = s.find(v.source);
+        if (!named || !*named) fail(ErrorCode::Value);
+        return fixed(*named);
+    }
+    case Verb::Form::Fork: return makeFork(fixed(v.u), fixed(v.v), fixed(v.w));
+    case Verb::Form::Hook: return makeBident(fixed(v.u), fixed(v.v));
+    case Verb::Form::Derived:
+        if (v.by == Prim::None) return u;
+        return primitive(v.by).modifier()->apply(*primitive(v.by).modifier(), fixed(v.u), fixed(v.v));
+    default: return u;
+    }
+}
+
+}  // namespace
+
+// u f. — fix: the verbs u keeps by name are replaced by their values.
+Value fix(const Modifier&, const Value& u, const Value&) { return fixed(u); }
 
 namespace {
 

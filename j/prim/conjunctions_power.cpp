@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "j/interrupt.h"
+#include "j/parse/parser.h"
 #include "j/prim/conjunctions.h"
 #include "j/prim/modifiers.h"
 #include "j/prim/rank.h"
@@ -90,6 +91,7 @@ VerbP rightBondInverse(Prim f, const Noun& n)
 
 VerbP obverse(const Verb& u)
 {
+    if (u.form == Verb::Form::Named) return obverse(*namedVerb(u));
     if (VerbP rule = obverseByRule(u)) return rule;
     if (u.form == Verb::Form::Primitive) {
         Prim inverse = obverseOf(u.id);
