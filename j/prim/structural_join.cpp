@@ -153,6 +153,37 @@ bool appendInPlace(Noun& x, const Noun& y)
 Noun stitch(const Verb& self, const Noun& x, const Noun& y)
 {
     const Noun* fill = fitFill(self);
+    // Fast path: lists and tables of one type with as many items: each row
+    // of the result is x's row (or atom) followed by y's.
+    if (x->type() == y->type() && x->rank() >= 1 && x->rank() <= 2 && y->rank() >= 1 && y->rank() <= 2 &&
+        x->items() == y->items()) {
+        const Type t = x->type();
+        const I n = x->items(), cx = itemAtoms(x), cy = itemAtoms(y);
+        Noun r = makeNoun(t, {n, cx + cy});
+        if (r->count() == 0) return r;
+        checkInterrupt();
+        const std::size_t esz = elementSize(t);
+        char* d = static_cast<char*>(r.mut()->raw());
+        const char* a = static_cast<const char*>(x->raw());
+        const char* b = static_cast<const char*>(y->raw());
+        if (!holdsNouns(t) && esz == 8 && cx == 1 && cy == 1) {
+            auto* out = reinterpret_cast<std::uint64_t*>(d);
+            const auto* p = reinterpret_cast<const std::uint64_t*>(a);
+            const auto* q = reinterpret_cast<const std::uint64_t*>(b);
+            for (I i = 0; i < n; ++i) {
+                out[2 * i] = p[i];
+                out[2 * i + 1] = q[i];
+            }
+            return r;
+        }
+        for (I i = 0; i < n; ++i) {
+            copyElements(t, d, a + std::size_t(i * cx) * esz, cx);
+            d += std::size_t(cx) * esz;
+            copyElements(t, d, b + std::size_t(i * cy) * esz, cy);
+            d += std::size_t(cy) * esz;
+        }
+        return r;
+    }
     if (x->rank() == 0 && y->rank() == 0) return joinCells(partOf(x), partOf(y), 0, fill);
     Noun a = x->rank() ? x : spread(x, {y->dim(0)});
     Noun b = y->rank() ? y : spread(y, {x->dim(0)});
