@@ -215,7 +215,14 @@ Value fit(const Modifier& self, const Value& u, const Value& v)
 {
     const Verb& f = verbOperand(u);
     if (!v.isNoun()) fail(ErrorCode::Domain);
-    if (isFillVerb(f.id)) return withFill(u, v);
+    if (isFillVerb(f.id)) {
+        // The fill is an atom: a list is a length error for $ and a rank
+        // error for the others, a table a rank error.
+        int r = v.noun()->rank();
+        if (r == 1 && f.id == Prim::Shape) fail(ErrorCode::Length);
+        if (r > 0) fail(ErrorCode::Rank);
+        return withFill(u, v);
+    }
     if (f.id == Prim::Cycle) return cycleFit(self, u, v);
     const Noun& n = v.noun();
     if (ignoresFit(f.id)) return Value(derivedVerb(self.id, u, v, plainMonad, plainDyad, f.ranks));
@@ -225,7 +232,8 @@ Value fit(const Modifier& self, const Value& u, const Value& v)
     }
     bool compare = isComparison(f.id);
     if (!compare && !isTolerantVerb(f.id)) fail(ErrorCode::Domain);
-    if (n->rank() != 0 || !isNumeric(n->type())) fail(ErrorCode::Domain);
+    if (n->rank() != 0) fail(ErrorCode::Rank);
+    if (!isNumeric(n->type())) fail(ErrorCode::Domain);
     double t = toFloat(n);
     // Tolerances beyond 2^-34 would make unequal numbers compare equal.
     if (!(t >= 0 && t <= std::ldexp(1.0, -34))) fail(ErrorCode::Limit);
