@@ -2,6 +2,7 @@
 // representations; m@.v and m`:n turn them back into verbs.
 #include <cassert>
 #include <cctype>
+#include <functional>
 
 #include "j/interrupt.h"
 #include "j/parse/trains.h"
@@ -273,6 +274,24 @@ Value trainOf(std::vector<Value> verbs)
     return verbs[0];
 }
 
+// The numbers of n and of the boxes inside it, in order, as a list (n
+// itself when it holds no boxes).
+Noun indexesInBoxes(const Noun& n)
+{
+    if (n->type() != Type::Boxed) return n;
+    std::vector<std::int64_t> all;
+    std::function<void(const Noun&)> gather = [&](const Noun& b) {
+        if (b->type() == Type::Boxed) {
+            for (std::int64_t i = 0; i < b->count(); ++i) gather(b->data<Noun>()[i]);
+            return;
+        }
+        Noun k = toIntegers(b);
+        all.insert(all.end(), k->data<std::int64_t>(), k->data<std::int64_t>() + k->count());
+    };
+    gather(n);
+    return intList(all);
+}
+
 }  // namespace
 
 Value agenda(const Modifier& self, const Value& u, const Value& v)
@@ -280,8 +299,9 @@ Value agenda(const Modifier& self, const Value& u, const Value& v)
     if (!u.isNoun()) fail(ErrorCode::Domain);
     std::vector<VerbP> verbs = gerundVerbs(u.noun());
     if (v.isNoun()) {
-        // m@.n: the verb at n, or the train of the verbs at each of n.
-        Noun idx = toIntegers(v.noun());
+        // m@.n: the verb at n, or the train of the verbs at each of n; the
+        // indexes inside boxes count the same.
+        Noun idx = toIntegers(indexesInBoxes(v.noun()));
         if (idx->rank() > 1 || idx->count() == 0) fail(ErrorCode::Domain);
         std::vector<Value> picked;
         for (std::int64_t i = 0; i < idx->count(); ++i)
