@@ -206,6 +206,35 @@ double rationalToDouble(const Noun& e)
 
 namespace {
 
+// The natural logarithm of |z|, from GMP's mantissa and binary exponent so
+// that numbers beyond the floats have one; -inf for 0.
+double mpzLogMagnitude(mpz_srcptr z)
+{
+    if (mpz_sgn(z) == 0) return -HUGE_VAL;
+    long exp = 0;
+    double m = mpz_get_d_2exp(&exp, z);
+    return std::log(std::fabs(m)) + double(exp) * 0.69314718055994530942;
+}
+
+}  // namespace
+
+double exactLogMagnitude(Type t, const Noun& e)
+{
+    if (t == Type::Extended) return mpzLogMagnitude(ZView(e));
+    if (rationalInfinite(e)) return HUGE_VAL;
+    QView q(e);
+    if (mpz_sgn(mpq_numref(q.v)) == 0) return -HUGE_VAL;
+    return mpzLogMagnitude(mpq_numref(q.v)) - mpzLogMagnitude(mpq_denref(q.v));
+}
+
+int exactSign(const Noun& e)
+{
+    if (!e) return 0;
+    return e->data<I>()[0] < 0 ? -1 : 1;
+}
+
+namespace {
+
 std::string mpzText(mpz_srcptr z)
 {
     std::string s(mpz_sizeinbase(z, 10) + 2, '\0');

@@ -80,6 +80,11 @@ bool exactEqual(const Noun& a, const Noun& b);
 double extendedToDouble(const Noun& e);
 double rationalToDouble(const Noun& e);
 
+// The natural logarithm of an element's magnitude (-inf for 0, inf for the
+// rational infinities), for numbers of any size; and its sign, -1 0 or 1.
+double exactLogMagnitude(Type t, const Noun& e);
+int exactSign(const Noun& e);
+
 // J's spelling: _ for minus, 1r3 for a rational, _ and __ for infinities.
 std::string formatExtended(const Noun& e);
 std::string formatRational(const Noun& e);

@@ -126,12 +126,14 @@ Noun minMax(const Verb&, const Noun& x, const Noun& y)
 namespace {
 
 // The floor of a complex number: the Gaussian integer nearest below it,
-// chosen so that the remainder lies in the unit square's lower triangle.
+// chosen so that the remainder lies in the unit square's lower triangle:
+// when the fractional parts add up to 1 or more (tolerantly), the larger
+// part is rounded up.
 Complex complexFloor(Complex z)
 {
     double x = std::floor(z.real()), y = std::floor(z.imag());
     double fr = z.real() - x, fi = z.imag() - y;
-    if (fr + fi < 1 || tolEq(fr + fi, 1.0)) return {x, y};
+    if (fr + fi < 1 && !tolEq(fr + fi, 1.0)) return {x, y};
     return fr >= fi ? Complex(x + 1, y) : Complex(x, y + 1);
 }
 

@@ -664,4 +664,23 @@ Noun exactForms(const Verb& self, const Noun& x, const Noun& y)
     }
 }
 
+Noun exactLogarithm(const Noun& y)
+{
+    Type t = y->type();
+    const Noun* e = y->data<Noun>();
+    I n = y->count();
+    bool ones = t == Type::Extended, negative = false;
+    for (I i = 0; i < n; ++i) {
+        I v;
+        ones &= extendedFits(e[i], v) && v == 1;
+        negative |= exactSign(e[i]) < 0;
+    }
+    if (ones) return makeNoun(Type::Extended, y->shape());
+    if (!negative)
+        return atomicMonad<Type::Floating, Noun>(y, [t](const Noun& p) { return exactLogMagnitude(t, p); });
+    return atomicMonad<Type::Complex, Noun>(y, [t](const Noun& p) {
+        return Complex(exactLogMagnitude(t, p), exactSign(p) < 0 ? 3.14159265358979323846 : 0.0);
+    });
+}
+
 }  // namespace j

@@ -40,6 +40,9 @@ enum class ExactMonad { Negate, Signum, Magnitude, Reciprocal, Increment, Decrem
 Noun exactMonad(ExactMonad op, const Noun& y);
 // %: y exactly when each atom is a perfect square; a null Noun otherwise.
 Noun exactSquareRoot(const Noun& y);
+// ^. y: floats, complex where some atom is negative, for numbers of any
+// size; extended zeros when y is extended and every atom is 1.
+Noun exactLogarithm(const Noun& y);
 // x %: y exactly when y is exact, x whole and positive, and each root exact.
 Noun exactRoot(const Noun& x, const Noun& y);
 

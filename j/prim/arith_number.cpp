@@ -108,11 +108,12 @@ constexpr std::uint64_t kMaxI = std::uint64_t(std::numeric_limits<I>::max());
 
 double gcdF(D a, D b) { return euclid(std::fabs(a), std::fabs(b), residueF); }
 
-// A gcd with a non-negative real part (J's canonical associate).
+// A gcd in the first quadrant, positive real part and non-negative
+// imaginary part (J's canonical associate of the four).
 Complex gcdZ(Complex a, Complex b)
 {
     Complex g = euclid(a, b, residueZ);
-    for (int k = 0; k < 4 && !(g.real() > 0 || (g.real() == 0 && g.imag() >= 0)); ++k) g *= Complex(0, 1);
+    for (int k = 0; k < 4 && !(g.real() > 0 && g.imag() >= 0); ++k) g *= Complex(0, 1);
     return g;
 }
 

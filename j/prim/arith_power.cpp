@@ -134,14 +134,18 @@ Noun realOrComplex(const Noun& y, Real real, F f, FZ fz)
 // ^. y — natural logarithm
 Noun logarithm(const Verb&, const Noun& y)
 {
+    if (isExact(y->type())) return exactLogarithm(y);
     return realOrComplex(
         y, [](D d) { return d >= 0; }, [](D d) { return std::log(d); },
         logJ);
 }
 
 // x ^. y — logarithm of y to base x
-Noun logBase(const Verb&, const Noun& x, const Noun& y)
+Noun logBase(const Verb& self, const Noun& x, const Noun& y)
 {
+    // Exact arguments: the quotient of the two logarithms, exact 0 when
+    // both are extended ones.
+    if (isExact(numericType(x, y))) return divide(self, logarithm(self, y), logarithm(self, x));
     Type t = std::max(numericType(x, y), Type::Floating);
     Noun a, b;
     toCommonNumeric(x, y, t, a, b);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "j/interrupt.h"
+#include "j/prim/atomic.h"
 #include "j/prim/box.h"
 #include "j/prim/rank.h"
 #include "j/prim/search.h"
@@ -182,9 +183,25 @@ Noun selfClassify(const Verb&, const Noun& y)
     return r;
 }
 
-// x -. y — less: the items of x that are not cells of y
-Noun less(const Verb&, const Noun& x, const Noun& y)
+namespace {
+
+// The x that x -. y selects from. Numbers take the type x and y share when
+// x is an atom, or when a non-empty x is searched among several cells of a
+// non-empty y; an empty x or y, or a y that is a single cell of x, leaves
+// x's type.
+Noun lessSource(const Noun& x, const Noun& y)
 {
+    if (!isNumeric(x->type()) || !isNumeric(y->type())) return x;
+    bool promote = x->rank() == 0 || (x->count() != 0 && y->count() != 0 && y->rank() >= x->rank());
+    return promote ? asNumeric(x, std::max(x->type(), y->type())) : x;
+}
+
+}  // namespace
+
+// x -. y — less: the items of x that are not cells of y
+Noun less(const Verb&, const Noun& x0, const Noun& y)
+{
+    Noun x = lessSource(x0, y);
     Noun list = asList(x);
     Items xs = itemsOf(list);
     Lookup l = items::cellsLike(list, y);
