@@ -5,8 +5,10 @@
 #include "j/prim/permutation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "j/noun/exact.h"
 #include "j/prim/atomic.h"
 #include "j/prim/box.h"
 
@@ -129,54 +131,80 @@ Noun intListOf(const std::vector<I>& v)
 }  // namespace
 
 // A. y — the index of permutation y among all permutations of its items
-// in lexicographic order (a float beyond the 64-bit integers)
+// in lexicographic order: an extended integer (an integer 0 for no items)
 Noun anagramIndex(const Verb&, const Noun& y)
 {
     std::vector<I> p = permutationOf(y);
     I n = I(p.size());
+    if (n == 0) return atomI(0);
     // Digits in the factorial base: how many later items are smaller.
-    unsigned __int128 index = 0;
-    double big = 0;
-    bool exact = true;
+    Mpz index;
+    unsigned __int128 small = 0;
+    bool fits = true;
     for (I i = 0; i < n; ++i) {
         I smaller = 0;
         for (I k = i + 1; k < n; ++k) smaller += p[std::size_t(k)] < p[std::size_t(i)];
         I base = n - i;
-        if (exact) {
-            unsigned __int128 next = index * (unsigned __int128)base + (unsigned __int128)smaller;
-            if (next > (unsigned __int128)INT64_MAX) exact = false, big = double(index);
-            else index = next;
+        if (fits) {
+            unsigned __int128 next = small * (unsigned __int128)base + (unsigned __int128)smaller;
+            if (next <= (unsigned __int128)INT64_MAX) {
+                small = next;
+                continue;
+            }
+            fits = false;
+            mpz_set_si(index, I(small));
         }
-        if (!exact) big = big * double(base) + double(smaller);
+        mpz_mul_ui(index, index, std::uint64_t(base));
+        mpz_add_ui(index, index, std::uint64_t(smaller));
     }
-    return exact ? atomI(I(index)) : atomF(big);
+    Noun r = makeNoun(Type::Extended, {});
+    r.mut()->data<Noun>()[0] = fits ? extendedOf(I(small)) : extendedOf(index);
+    return r;
 }
+
+namespace {
+
+// The whole number x as an mpz (domain error for a fraction, an infinity or
+// a non-number).
+void wholeValue(const Noun& x, mpz_ptr out)
+{
+    if (x->count() != 1) fail(ErrorCode::Length);
+    switch (x->type()) {
+    case Type::Extended: mpz_set(out, ZView(x->data<Noun>()[0])); return;
+    case Type::Rational: wholeValue(toType(x, Type::Extended), out); return;
+    case Type::Floating: {
+        double d = x->data<double>()[0];
+        if (!std::isfinite(d) || d != std::floor(d)) fail(ErrorCode::Domain);
+        mpz_set_d(out, d);
+        return;
+    }
+    case Type::Boolean:
+    case Type::Integer: mpz_set_si(out, intAt(x, 0)); return;
+    default: fail(ErrorCode::Domain);
+    }
+}
+
+}  // namespace
 
 // x A. y — the permutation of index x (negative: from the end) on the items of y
 Noun anagram(const Verb&, const Noun& x, const Noun& y)
 {
+    if (x->type() == Type::Boxed) fail(ErrorCode::Domain);
     I n = y->items();
-    std::vector<I> idx = wholeList(x);
-    I k = idx.empty() ? 0 : idx[0];
-    // n! where it fits: indices run below it.
-    unsigned __int128 total = 1;
-    bool fits = true;
-    for (I i = 2; i <= n && fits; ++i) {
-        total *= (unsigned __int128)i;
-        fits = total <= (unsigned __int128)INT64_MAX;
-    }
-    if (fits) {
-        if (k < 0) k += I(total);
-        if (k < 0 || (unsigned __int128)k >= total) fail(ErrorCode::Index);
-    } else if (k < 0) {
-        fail(ErrorCode::Nonce);
+    Mpz k;
+    wholeValue(x, k);
+    // Indices run below n!; a negative one counts back from it. n! is made
+    // only when the index could reach it (its bits near log2 n!).
+    double factorialBits = std::lgamma(double(n) + 1) / std::log(2.0);
+    if (mpz_sgn(k.v) < 0 || double(mpz_sizeinbase(k, 2)) + 2 >= factorialBits) {
+        Mpz total;
+        mpz_fac_ui(total, std::uint64_t(n));
+        if (mpz_sgn(k.v) < 0) mpz_add(k, k, total);
+        if (mpz_sgn(k.v) < 0 || mpz_cmp(k, total) >= 0) fail(ErrorCode::Index);
     }
     // Decode k in the factorial base: the last items move, the rest stay.
     std::vector<I> digits;
-    for (I base = 1; k > 0; ++base) {
-        digits.push_back(k % base);
-        k /= base;
-    }
+    for (std::uint64_t base = 1; mpz_sgn(k.v) > 0; ++base) digits.push_back(I(mpz_fdiv_q_ui(k, k, base)));
     std::vector<I> p(std::size_t(n), 0);
     for (I i = 0; i < n; ++i) p[std::size_t(i)] = i;
     I m = I(digits.size());

@@ -12,6 +12,7 @@
 #include "j/prim/atomic.h"
 #include "j/prim/box.h"
 #include "j/prim/modifiers.h"
+#include "j/prim/polynomial_exact.h"
 
 namespace j {
 
@@ -60,7 +61,8 @@ Poly fromRoots(const Poly& roots)
 }
 
 // The coefficients of an exponent form: rows of coefficient and exponent.
-Poly fromExponents(const Noun& table)
+// Terms of one exponent add up, or (for p. of the form) the last stands.
+Poly fromExponents(const Noun& table, bool lastStands)
 {
     if (table->rank() != 2 || table->dim(1) != 2) fail(ErrorCode::Rank);
     Poly t = complexList(table);
@@ -69,20 +71,24 @@ Poly fromExponents(const Noun& table)
         double e = t[std::size_t(2 * i + 1)].real();
         if (e < 0 || e != std::floor(e) || t[std::size_t(2 * i + 1)].imag() != 0) fail(ErrorCode::Domain);
         if (std::size_t(e) >= c.size()) c.resize(std::size_t(e) + 1, 0.0);
-        c[std::size_t(e)] += t[std::size_t(2 * i)];
+        if (lastStands) c[std::size_t(e)] = t[std::size_t(2 * i)];
+        else c[std::size_t(e)] += t[std::size_t(2 * i)];
     }
     return c;
 }
 
-// A boxed left argument of p.: (<roots) or (<exponent table).
-Poly coefficientsOfBoxed(const Noun& x)
+// A boxed form of a polynomial, (<roots), (<exponent table) or
+// (multiplier;roots), as its coefficients.
+Poly coefficientsOfBoxed(const Noun& x, bool lastStands)
 {
-    if (x->rank() != 0) fail(ErrorCode::Domain);
-    const Noun& inner = x->data<Noun>()[0];
-    if (inner->type() == Type::Boxed) fail(ErrorCode::Domain);
-    if (inner->rank() == 2) return fromExponents(inner);
-    if (inner->rank() > 1) fail(ErrorCode::Rank);
-    return fromRoots(complexList(inner));
+    PolyForm f = polyForm(x);
+    if (f.kind == PolyForm::Exponents) return fromExponents(f.list, lastStands);
+    Poly c = fromRoots(complexList(f.list));
+    if (f.multiplier) {
+        Complex m = complexList(f.multiplier)[0];
+        for (Complex& v : c) v *= m;
+    }
+    return c;
 }
 
 // ---- Roots ----
@@ -170,13 +176,28 @@ void numericRoots(const Poly& c, Poly& roots)
     }
 }
 
-// J's order of roots: by real part descending, then imaginary part descending.
+// J's order of roots: larger magnitude first, then by real part descending,
+// then imaginary part descending; parts that differ only by rounding count
+// as equal.
 void orderRoots(Poly& roots)
 {
-    std::stable_sort(roots.begin(), roots.end(), [](Complex a, Complex b) {
-        if (a.real() != b.real()) return a.real() > b.real();
+    auto same = [](double a, double b, double scale) { return std::fabs(a - b) <= 1e-12 * scale; };
+    std::stable_sort(roots.begin(), roots.end(), [&same](Complex a, Complex b) {
+        double scale = std::max({1e-300, std::abs(a), std::abs(b)});
+        if (!same(std::abs(a), std::abs(b), scale)) return std::abs(a) > std::abs(b);
+        if (!same(a.real(), b.real(), scale)) return a.real() > b.real();
         return a.imag() > b.imag();
     });
+}
+
+// All roots of c in floating point, in J's order.
+Poly floatRoots(Poly c)
+{
+    Poly roots;
+    wholeRoots(c, roots);
+    numericRoots(c, roots);
+    orderRoots(roots);
+    return roots;
 }
 
 }  // namespace
@@ -187,6 +208,7 @@ Noun polynomial(const Verb&, const Noun& x, const Noun& y)
 {
     if (x->rank() > 1 && x->type() != Type::Boxed) fail(ErrorCode::Rank);
     numericTypeOf(y);
+    if (Noun exact = exactPolynomialAt(x, y)) return exact;
     if (x->type() != Type::Boxed && x->type() <= Type::Integer && y->type() <= Type::Integer) {
         // Integers stay integers while Horner's rule does not overflow.
         Noun c = asNumeric(x, Type::Integer), v = asNumeric(y, Type::Integer);
@@ -197,7 +219,7 @@ Noun polynomial(const Verb&, const Noun& x, const Noun& y)
             overflow |= __builtin_mul_overflow(acc, at, &acc) || __builtin_add_overflow(acc, cd[k], &acc);
         if (!overflow) return atomI(acc);
     }
-    Poly c = x->type() == Type::Boxed ? coefficientsOfBoxed(x) : complexList(x);
+    Poly c = x->type() == Type::Boxed ? coefficientsOfBoxed(x, false) : complexList(x);
     Complex at = complexList(y)[0];
     Complex v = evaluate(c, at);
     if (allReal(c) && at.imag() == 0 && y->type() != Type::Complex) return checkNaN(atomF(v.real()));
@@ -209,7 +231,8 @@ Noun polynomial(const Verb&, const Noun& x, const Noun& y)
 Noun polynomialRoots(const Verb&, const Noun& y)
 {
     if (y->type() == Type::Boxed) {
-        Poly c = coefficientsOfBoxed(y);
+        if (Noun exact = exactCoefficientsOfBoxed(y)) return exact;
+        Poly c = coefficientsOfBoxed(y, true);
         return realOrComplexList(c, false);
     }
     Poly c = complexList(y);
@@ -219,20 +242,19 @@ Noun polynomialRoots(const Verb&, const Noun& y)
         multiplier = atomB(false);
     } else {
         if (c.size() == 1) fail(ErrorCode::Domain);
-        Noun lead = makeNoun(y->type() == Type::Boolean ? Type::Integer : y->type(), {});
+        Noun lead = makeNoun(y->type(), {});
         Noun all = asNumeric(y, lead->type());
         copyElements(lead->type(), lead.mut()->raw(),
                      static_cast<const char*>(all->raw()) + (c.size() - 1) * elementSize(lead->type()), 1);
         multiplier = lead;
     }
-    Poly roots;
-    if (!c.empty()) {
-        wholeRoots(c, roots);
-        numericRoots(c, roots);
-    }
-    orderRoots(roots);
     Noun r = makeList(Type::Boxed, 2);
     r.mut()->data<Noun>()[0] = multiplier;
+    if (Noun exact = exactRoots(y, floatRoots)) {
+        r.mut()->data<Noun>()[1] = exact;
+        return r;
+    }
+    Poly roots = c.empty() ? Poly() : floatRoots(c);
     r.mut()->data<Noun>()[1] = roots.empty() ? emptyList() : realOrComplexList(roots, false);
     return r;
 }
