@@ -54,6 +54,9 @@ RunResult Session::run(std::string_view sentence)
     char base;
     bool outermost = m_stackBase == nullptr;
     if (outermost) m_stackBase = &base;
+    // The session's comparison tolerance (9!:19) for the whole sentence;
+    // sentences run inside it keep the tolerance in force (u!.t).
+    ToleranceScope tolerance(outermost ? settings.tolerance : t_tolerance);
     struct ResetBase {
         Session* s;
         bool outermost;

@@ -15,6 +15,7 @@ namespace j {
 struct Settings {
     int printPrecision = 6;                       // 9!:10 / 9!:11
     std::string boxChars = "+++++++++|-";         // 9!:6 / 9!:7
+    double tolerance = kTolerance;                // 9!:18 / 9!:19
 };
 
 // The names of one explicit definition's run.

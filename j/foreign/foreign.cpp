@@ -44,6 +44,28 @@ Noun setPrintPrecision(const Verb&, const Noun& y)
     return noResult();
 }
 
+// 9!:18 — the comparison tolerance (y an empty list); 9!:19 y sets it:
+// from 0 to below 2^-34, kept as 1 - (1 - y) as J keeps it.
+Noun comparisonTolerance(const Verb&, const Noun& y)
+{
+    if (y->rank() != 1) fail(ErrorCode::Rank);
+    if (y->count() != 0) fail(ErrorCode::Length);
+    return atomF(Session::current().settings.tolerance);
+}
+
+Noun setComparisonTolerance(const Verb&, const Noun& y)
+{
+    if (y->rank() > 0) fail(ErrorCode::Rank);
+    if (!isNumeric(y->type())) fail(ErrorCode::Domain);
+    double t = floatAt(y, 0);
+    if (!(t >= 0 && t < 1.0 / 17179869184.0)) fail(ErrorCode::Domain);
+    volatile double below = 1 - t;
+    t = 1 - below;
+    Session::current().settings.tolerance = t;
+    t_tolerance = t;
+    return noResult();
+}
+
 // 9!:6 — the box-drawing characters; 9!:7 y sets all eleven.
 Noun boxCharacters(const Verb&, const Noun&) { return text(Session::current().settings.boxChars); }
 
@@ -104,6 +126,8 @@ constexpr Foreign kForeigns[] = {
     {9, 8, errorMessages, nullptr, {}},
     {9, 10, printPrecision, nullptr, {}},
     {9, 11, setPrintPrecision, nullptr, {}},
+    {9, 18, comparisonTolerance, nullptr, {}},
+    {9, 19, setComparisonTolerance, nullptr, {}},
 };
 
 }  // namespace

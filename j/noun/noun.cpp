@@ -321,7 +321,7 @@ bool tolerantEqual(double a, double b)
 {
     if (a == b) return true;
     if (std::isinf(a) || std::isinf(b)) return false;
-    return std::fabs(a - b) <= tolerance() * std::max(std::fabs(a), std::fabs(b));
+    return std::fabs(a - b) < tolerance() * std::min(std::fabs(a), std::fabs(b));
 }
 
 bool tolerantWhole(double d, double& w)

@@ -197,6 +197,9 @@ struct ToleranceScope {
     explicit ToleranceScope(double t) : saved(t_tolerance) { t_tolerance = t; }
     ~ToleranceScope() { t_tolerance = saved; }
 };
+// a and b are tolerantly equal when they are equal, or their difference is
+// below the tolerance times the smaller magnitude (a difference of exactly
+// that much is not equal, as in J).
 bool tolerantEqual(double a, double b);
 // Is d within tolerance of a whole number; sets w to that number.
 bool tolerantWhole(double d, double& w);

@@ -150,7 +150,7 @@ inline bool floorToInt(D y, I& out)
     I i = I(y);
     if (D(i) > y) --i;
     D up = D(i + 1);
-    if (up - y <= tolerance() * std::max(std::fabs(y), std::fabs(up))) ++i;
+    if (up - y < tolerance() * std::min(std::fabs(y), std::fabs(up))) ++i;
     out = i;
     return true;
 }

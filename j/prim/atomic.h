@@ -164,8 +164,10 @@ inline bool tolEq(double a, double b)
 {
     if (a == b) return true;
     if (std::isinf(a) || std::isinf(b)) return false;
-    return std::fabs(a - b) <= tolerance() * std::max(std::fabs(a), std::fabs(b));
+    return std::fabs(a - b) < tolerance() * std::min(std::fabs(a), std::fabs(b));
 }
+// Complex numbers: a difference up to the tolerance times the larger
+// magnitude is equal.
 inline bool tolEq(Complex a, Complex b)
 {
     if (a == b) return true;

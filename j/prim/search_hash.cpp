@@ -100,7 +100,7 @@ int bucketsNear(double d, std::uint64_t& lo, std::uint64_t& hi)
 inline bool closeTo(double a, double b)
 {
     return a == b ||
-           (std::fabs(a - b) <= tolerance() * std::max(std::fabs(a), std::fabs(b)) && std::isfinite(a) && std::isfinite(b));
+           (std::fabs(a - b) < tolerance() * std::min(std::fabs(a), std::fabs(b)) && std::isfinite(a) && std::isfinite(b));
 }
 
 // An atom's place in an item changes its contribution to the item's hash.
