@@ -166,7 +166,10 @@ Noun rollShaped(const Noun& x, const Noun& y)
     if (x->rank() > 1 || y->rank() != 0 || !isNumeric(y->type())) return Noun();
     Dims shape = integerList(x);
     const I count = shapeCount(shape);
-    const I m = limits(y)->data<I>()[0];
+    bool exact;
+    Noun limit = limits(y, exact);
+    if (exact) return Noun();   // extended limits take the general roll
+    const I m = limit->data<I>()[0];
     std::mt19937_64& g = rollGenerator();
     if (m == 2) {
         // Coins: one draw gives 64 of them.
