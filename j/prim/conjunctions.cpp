@@ -162,29 +162,31 @@ Value bondOrCompose(const Modifier& self, const Value& u, const Value& v)
 
 namespace {
 
-// u&.v y is v^:_1 u v y: u applied "under" v. The obverse is found once,
-// when the verb is made, and kept in data (null when v has none).
+// u&.v y is v^:_1 u v y: u applied "under" v. The obverse is found when
+// the verb is made (a v without one is a domain error then) and kept in
+// data; for a v kept by name it is found when the verb is applied, from
+// the verb the name has then.
 struct Under {
     VerbP inverse;
 };
 
-const Verb& underInverse(const Verb& self)
+VerbP underInverse(const Verb& self)
 {
     const auto* under = static_cast<const Under*>(self.data.get());
-    if (!under->inverse) fail(ErrorCode::Domain);
-    return *under->inverse;
+    if (under->inverse) return under->inverse;
+    return obverse(V(self));
 }
 
 Noun underMonad(const Verb& self, const Noun& y)
 {
-    const Verb& inv = underInverse(self);
-    return applyMonad(inv, applyMonad(U(self), applyMonad(V(self), y)));
+    VerbP inv = underInverse(self);
+    return applyMonad(*inv, applyMonad(U(self), applyMonad(V(self), y)));
 }
 
 Noun underDyad(const Verb& self, const Noun& x, const Noun& y)
 {
-    const Verb& inv = underInverse(self);
-    return applyMonad(inv, composeDyad(self, x, y));
+    VerbP inv = underInverse(self);
+    return applyMonad(*inv, composeDyad(self, x, y));
 }
 
 }  // namespace
@@ -194,11 +196,7 @@ Value under(const Modifier& self, const Value& u, const Value& v)
     verbOperand(u);
     const Verb& g = verbOperand(v);
     auto data = std::make_shared<Under>();
-    try {
-        data->inverse = obverse(g);
-    } catch (const JError& e) {
-        if (e.code != ErrorCode::Domain) throw;
-    }
+    if (g.form != Verb::Form::Named) data->inverse = obverse(g);
     int mv = self.id == Prim::Under ? g.ranks.monad : kInfinite;
     return Value(derivedVerb(self.id, u, v, underMonad, underDyad, {mv, mv, mv}, 0, std::move(data)));
 }
