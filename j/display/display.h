@@ -26,9 +26,16 @@ Lines displayLines(const Value& v, const Settings& s);
 
 // The linear representation of a value, as 5!:5 gives it: a sentence that
 // rebuilds the value (i.2 3, 2 2$1 2 3 4, 'it''s', 1;'a', +/ % #). The
-// session shows direct definitions as {{ ... }}; 5!:5 (script) writes them
-// in the m : 'text' form.
-std::string linearRep(const Value& v, bool script = false);
+// session (Display) shows direct definitions as {{ ... }}; 5!:5 (Script)
+// writes them in the m : 'text' form; 5!:6 (Parenthesized) also puts every
+// compound operand and tine in parentheses: (+/) % #.
+enum class Style { Display, Script, Parenthesized };
+std::string linearRep(const Value& v, Style style = Style::Display);
+
+// The boxed representation (5!:2): a primitive or name as its text, a noun
+// as itself, a train or derived verb as a list of boxes of its parts' forms,
+// an explicit definition as m ; ':' ; text.
+Noun boxedRepresentation(const Value& v);
 
 // Columns that a UTF-8 text takes on screen: two for a wide character.
 std::int64_t displayWidth(std::string_view s);

@@ -232,8 +232,8 @@ std::string nounRep(const Noun& n)
     return shapePrefix(n) + atoms;
 }
 
-std::string verbRep(const Verb& v, bool script);
-std::string valueRep(const Value& v, bool asOperand, bool script);
+std::string verbRep(const Verb& v, Style style);
+std::string valueRep(const Value& v, bool asOperand, Style style);
 
 // Text of a direct definition {{ ... }}.
 bool isDirect(const std::string& source) { return source.size() >= 4 && source.starts_with("{{") && source.ends_with("}}"); }
@@ -252,10 +252,10 @@ bool isTrain(const Value& v)
     return v.isVerb() && (v.verb()->form == Verb::Form::Fork || v.verb()->form == Verb::Form::Hook);
 }
 
-std::string lastTine(const Value& v, bool script)
+std::string lastTine(const Value& v, Style style)
 {
-    if (v.isVerb() && v.verb()->form == Verb::Form::Fork) return valueRep(v, false, script);
-    return valueRep(v, true, script);
+    if (v.isVerb() && v.verb()->form == Verb::Form::Fork && style != Style::Parenthesized) return valueRep(v, false, style);
+    return valueRep(v, true, style);
 }
 
 // Two tines side by side. J puts in parentheses a tine that ends in . or
@@ -279,33 +279,34 @@ std::string joinWords(const std::string& a, const std::string& b)
     return space ? a + " " + b : a + b;
 }
 
-std::string valueRep(const Value& v, bool asOperand, bool script)
+std::string valueRep(const Value& v, bool asOperand, Style style)
 {
     if (v.isNoun()) {
         std::string r = nounRep(v.noun());
         return asOperand && !isSimple(r) ? "(" + r + ")" : r;
     }
     if (v.isVerb()) {
-        std::string r = verbRep(*v.verb(), script);
-        return asOperand && isTrain(v) ? "(" + r + ")" : r;
+        std::string r = verbRep(*v.verb(), style);
+        bool compound = isTrain(v) || (style == Style::Parenthesized && v.verb()->form == Verb::Form::Derived);
+        return asOperand && compound ? "(" + r + ")" : r;
     }
     if (v.isModifier()) {
         const Modifier& m = *v.modifier();
-        if (script && isDirect(m.source)) return colonForm(m.conjunction ? 2 : 1, m.source);
+        if (style != Style::Display && isDirect(m.source)) return colonForm(m.conjunction ? 2 : 1, m.source);
         if (m.id != Prim::None) return shown(m.id);
         if (!spellingOf(m).empty()) return std::string(spellingOf(m));
         // A bident waiting for an operand: both parts, bare as a result.
-        std::string r = joinWords(valueRep(m.u, true, script), valueRep(m.v, true, script));
+        std::string r = joinWords(valueRep(m.u, true, style), valueRep(m.v, true, style));
         return asOperand ? "(" + r + ")" : r;
     }
     return {};
 }
 
-std::string verbRep(const Verb& v, bool script)
+std::string verbRep(const Verb& v, Style style)
 {
     switch (v.form) {
     case Verb::Form::Explicit:
-        if (script && isDirect(v.source)) return colonForm(v.monad ? 3 : 4, v.source);
+        if (style != Style::Display && isDirect(v.source)) return colonForm(v.monad ? 3 : 4, v.source);
         return v.source;
     case Verb::Form::Primitive:
         return shown(v.id);
@@ -314,15 +315,15 @@ std::string verbRep(const Verb& v, bool script)
     // Trains group from the right: a fork as a fork's last tine needs no
     // parentheses.
     case Verb::Form::Fork:
-        return tines(tines(valueRep(v.u, true, script), valueRep(v.v, true, script)), lastTine(v.w, script));
+        return tines(tines(valueRep(v.u, true, style), valueRep(v.v, true, style)), lastTine(v.w, style));
     case Verb::Form::Hook:
-        return tines(valueRep(v.u, true, script), valueRep(v.v, true, script));
+        return tines(valueRep(v.u, true, style), valueRep(v.v, true, style));
     case Verb::Form::Derived: {
-        std::string left = valueRep(v.u, true, script);
+        std::string left = valueRep(v.u, true, style);
         std::string by = shown(v.by);
         if (!v.v) return joinWords(left, by);
         // Conjunctions bind from the left, so a derived right operand needs parentheses.
-        std::string right = valueRep(v.v, true, script);
+        std::string right = valueRep(v.v, true, style);
         if ((v.v.isVerb() && v.v.verb()->form == Verb::Form::Derived) || right.ends_with(' ')) right = "(" + right + ")";
         return joinWords(joinWords(left, by), right);
     }
@@ -332,11 +333,11 @@ std::string verbRep(const Verb& v, bool script)
 
 }  // namespace
 
-std::string linearRep(const Value& v, bool script)
+std::string linearRep(const Value& v, Style style)
 {
-    std::string r = valueRep(v, false, script);
+    std::string r = valueRep(v, false, style);
     // The session shows a leading : or . apart, so that it reads as a word.
-    if (!script && !r.empty() && (r.front() == ':' || r.front() == '.')) r.insert(r.begin(), ' ');
+    if (style == Style::Display && !r.empty() && (r.front() == ':' || r.front() == '.')) r.insert(r.begin(), ' ');
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include "j/display/display.h"
 #include "j/foreign/foreign.h"
 #include "j/parse/words.h"
+#include "j/prim/modifiers.h"
 #include "j/prim/table.h"
 #include "j/session.h"
 
@@ -105,21 +106,54 @@ Noun errorMessages(const Verb&, const Noun& y)
     return z;
 }
 
-// 5!:5 — the linear representation of a named value (rank 0: one name).
-Noun linearRepresentation(const Verb&, const Noun& y)
+// The value a name in a box has for the 5!: representations (rank 0: one
+// name); an undefined name stands for itself, as it would in a sentence.
+Value representedValue(const Noun& y, std::string& name)
 {
     if (y->type() != Type::Boxed) fail(ErrorCode::Domain);
-    std::string s = textOf(y->data<Noun>()[0]);
-    if (!isName(s)) fail(ErrorCode::IllFormedName);
-    Value v = Session::current().lookup(s);
-    // An undefined name stands for itself, as it would in a sentence.
-    if (!v) return text(s);
-    return text(linearRep(v, true));
+    name = textOf(y->data<Noun>()[0]);
+    if (!isName(name)) fail(ErrorCode::IllFormedName);
+    return Session::current().lookup(name);
+}
+
+// 5!:1 — the atomic representation of a named value.
+Noun atomicRepresentation(const Verb&, const Noun& y)
+{
+    std::string name;
+    Value v = representedValue(y, name);
+    return v ? atomicRep(v) : box(text(name));
+}
+
+// 5!:2 — the boxed representation of a named value.
+Noun boxedRepresentationOf(const Verb&, const Noun& y)
+{
+    std::string name;
+    Value v = representedValue(y, name);
+    return boxedRepresentation(v ? v : Value(text(name)));
+}
+
+// 5!:5 and 5!:6 — the linear representation, and the same with every
+// compound part in parentheses.
+Noun linearRepresentation(const Verb&, const Noun& y)
+{
+    std::string name;
+    Value v = representedValue(y, name);
+    return text(v ? linearRep(v, Style::Script) : name);
+}
+
+Noun parenthesizedRepresentation(const Verb&, const Noun& y)
+{
+    std::string name;
+    Value v = representedValue(y, name);
+    return text(v ? linearRep(v, Style::Parenthesized) : name);
 }
 
 constexpr Foreign kForeigns[] = {
     {3, 0, internalType, nullptr, {}},
+    {5, 1, atomicRepresentation, nullptr, {0, kInfinite, 0}},
+    {5, 2, boxedRepresentationOf, nullptr, {0, kInfinite, 0}},
     {5, 5, linearRepresentation, nullptr, {0, kInfinite, 0}},
+    {5, 6, parenthesizedRepresentation, nullptr, {0, kInfinite, 0}},
     {6, 2, timeMonad, timeDyad, {1, kInfinite, 1}},
     {9, 6, boxCharacters, nullptr, {}},
     {9, 7, setBoxCharacters, nullptr, {}},
