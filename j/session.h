@@ -16,6 +16,9 @@ struct Settings {
     int printPrecision = 6;                       // 9!:10 / 9!:11
     std::string boxChars = "+++++++++|-";         // 9!:6 / 9!:7
     double tolerance = kTolerance;                // 9!:18 / 9!:19
+    // How the session shows a verb, adverb or conjunction (9!:2 / 9!:3), in
+    // order: 1 atomic, 2 boxed, 5 linear, 6 parenthesized.
+    std::vector<int> verbForms{5};
 };
 
 // The names of one explicit definition's run.

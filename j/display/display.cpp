@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "j/interrupt.h"
+#include "j/prim/modifiers.h"
 #include "j/session.h"
 
 namespace j {
@@ -235,7 +236,20 @@ Lines formatNoun(const Noun& n, const Settings& s)
 
 Lines displayLines(const Value& v, const Settings& s)
 {
-    if (!v.isNoun()) return {linearRep(v)};
+    if (!v.isNoun()) {
+        Lines all;
+        for (int form : s.verbForms) {
+            Lines one;
+            switch (form) {
+            case 1: one = displayLines(Value(atomicRep(v)), s); break;
+            case 2: one = displayLines(Value(boxedRepresentation(v)), s); break;
+            case 6: one = {linearRep(v, Style::Parenthesized)}; break;
+            default: one = {linearRep(v)}; break;
+            }
+            all.insert(all.end(), one.begin(), one.end());
+        }
+        return all;
+    }
     // The session cuts long lines at 256 columns and long results to their
     // last 222 lines, as J's own session does.
     constexpr std::size_t kMaxColumns = 256, kMaxLines = 222;

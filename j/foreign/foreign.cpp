@@ -1,5 +1,6 @@
 // m !: n — the foreigns: verbs that reach the session rather than the
 // arguments (timing, settings, names, error messages, representations).
+#include <algorithm>
 #include <chrono>
 
 #include "j/display/display.h"
@@ -148,6 +149,30 @@ Noun parenthesizedRepresentation(const Verb&, const Noun& y)
     return text(v ? linearRep(v, Style::Parenthesized) : name);
 }
 
+// 9!:2 and 9!:3 — the forms in which the session shows verbs and modifiers.
+Noun verbForms(const Verb&, const Noun&)
+{
+    const std::vector<int>& f = Session::current().settings.verbForms;
+    return intList(std::vector<std::int64_t>(f.begin(), f.end()));
+}
+
+Noun setVerbForms(const Verb&, const Noun& y)
+{
+    if (y->rank() > 1) fail(ErrorCode::Rank);
+    Noun k = toIntegers(y);
+    std::vector<int> forms;
+    for (std::int64_t i = 0; i < k->count(); ++i) {
+        std::int64_t f = k->data<std::int64_t>()[i];
+        if (f < 1 || f > 6 || f == 3) fail(ErrorCode::Index);
+        if (std::find(forms.begin(), forms.end(), int(f)) != forms.end()) fail(ErrorCode::Domain);
+        forms.push_back(int(f));
+    }
+    // The tree form gives nonce error.
+    if (std::find(forms.begin(), forms.end(), 4) != forms.end()) fail(ErrorCode::Nonce);
+    Session::current().settings.verbForms = forms;
+    return noResult();
+}
+
 constexpr Foreign kForeigns[] = {
     {3, 0, internalType, nullptr, {}},
     {5, 1, atomicRepresentation, nullptr, {0, kInfinite, 0}},
@@ -155,6 +180,8 @@ constexpr Foreign kForeigns[] = {
     {5, 5, linearRepresentation, nullptr, {0, kInfinite, 0}},
     {5, 6, parenthesizedRepresentation, nullptr, {0, kInfinite, 0}},
     {6, 2, timeMonad, timeDyad, {1, kInfinite, 1}},
+    {9, 2, verbForms, nullptr, {}},
+    {9, 3, setVerbForms, nullptr, {}},
     {9, 6, boxCharacters, nullptr, {}},
     {9, 7, setBoxCharacters, nullptr, {}},
     {9, 8, errorMessages, nullptr, {}},
