@@ -5,6 +5,7 @@
 #include "j/prim/rank.h"
 
 #include "j/interrupt.h"
+#include "j/parse/parser.h"
 
 namespace j {
 
@@ -27,6 +28,13 @@ bool isConstantVerb(Prim id)
 Noun wholeCells(const Verb& u, const Noun& y, int r)
 {
     const ShapeView frame = y->shape().first(std::size_t(y->rank() - r));
+    // A verb given by name: the verb the name has now, when the name is
+    // applied to each cell whole.
+    if (u.form == Verb::Form::Named) {
+        if (effectiveRank(u.ranks.monad, r) < r) return Noun();
+        VerbP named = namedVerb(u);
+        return wholeCells(*named, y, r);
+    }
     if (u.flags & kAtomicMonad) return applyMonad(u, y);
     if (u.id == Prim::Tally) {
         Noun z = makeNoun(Type::Integer, frame);
