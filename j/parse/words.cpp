@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +16,8 @@ namespace j {
 
 namespace {
 
-bool isAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+// ASCII letters only, whatever the locale: J's names are ASCII.
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isNameChar(char c) { return isAlpha(c) || isDigit(c) || c == '_'; }
 bool isInflection(char c) { return c == '.' || c == ':'; }
@@ -284,8 +286,47 @@ bool parseNumber(std::string_view w, Number& out)
 
 }  // namespace
 
+namespace {
+
+// Fast path: a list of words of digits alone (perhaps after _), each short
+// enough to fit: integers, or booleans when every word is written 0 or 1.
+// Null when some word is of another form.
+Noun parseDigitWords(std::string_view text)
+{
+    std::vector<std::int64_t> values;
+    values.reserve(text.size() / 2 + 1);
+    bool booleans = true;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0;;) {
+        while (i < n && isSpace(text[i])) ++i;
+        if (i == n) break;
+        const std::size_t start = i;
+        const bool negative = text[i] == '_';
+        if (negative) ++i;
+        const std::size_t digits = i;
+        std::int64_t v = 0;
+        while (i < n && isDigit(text[i])) v = v * 10 + (text[i++] - '0');
+        if (i == digits || i - start > 18 || (i < n && !isSpace(text[i]))) return Noun();
+        booleans = booleans && i - start == 1 && v <= 1;
+        values.push_back(negative ? -v : v);
+    }
+    if (values.empty()) return Noun();
+    const std::int64_t count = std::int64_t(values.size());
+    Noun out = count == 1 ? makeNoun(booleans ? Type::Boolean : Type::Integer, {})
+                          : makeList(booleans ? Type::Boolean : Type::Integer, count);
+    if (booleans) {
+        for (std::int64_t k = 0; k < count; ++k) out.mut()->data<std::uint8_t>()[k] = std::uint8_t(values[std::size_t(k)]);
+    } else {
+        std::memcpy(out.mut()->raw(), values.data(), values.size() * sizeof(std::int64_t));
+    }
+    return out;
+}
+
+}  // namespace
+
 Noun parseNumbers(std::string_view word)
 {
+    if (Noun digits = parseDigitWords(word)) return digits;
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < word.size()) {
