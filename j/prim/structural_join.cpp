@@ -112,6 +112,15 @@ Noun ravel(const Verb&, const Noun& y)
 // x , y — append: the items of x followed by the items of y
 Noun append(const Verb& self, const Noun& x, const Noun& y)
 {
+    // Fast path: atoms and lists of one type make a list.
+    if (x->rank() <= 1 && y->rank() <= 1 && x->type() == y->type()) {
+        const Type t = x->type();
+        const I nx = x->count(), ny = y->count();
+        Noun r = makeList(t, nx + ny);
+        copyElements(t, r.mut()->raw(), x->raw(), nx);
+        copyElements(t, elementPtr(r.mut()->raw(), t, nx), y->raw(), ny);
+        return r;
+    }
     return joinCells(partOf(x), partOf(y), 0, fitFill(self));
 }
 
