@@ -271,9 +271,27 @@ Noun key(const Verb& self, const Noun& x, const Noun& y)
 {
     std::int64_t n = x->items();
     if (n != y->items()) fail(ErrorCode::Length);
+    const Verb& u = U(self);
+    if (u.id == Prim::Tally && x->rank() == 1 && x->type() == Type::Integer && n > 0) {
+        // Fast path: #/. over integer keys in a small range counts them by
+        // value, numbering each value's group when it first appears.
+        const std::int64_t* k = x->data<std::int64_t>();
+        auto [lo, hi] = std::minmax_element(k, k + n);
+        if (double(*hi) - double(*lo) <= 4.0 * double(n) + 1024) {
+            std::vector<std::int64_t> slot(static_cast<std::size_t>(*hi - *lo + 1), -1), counts;
+            for (std::int64_t i = 0; i < n; ++i) {
+                std::int64_t& s = slot[std::size_t(k[i] - *lo)];
+                if (s < 0) {
+                    s = std::int64_t(counts.size());
+                    counts.push_back(0);
+                }
+                ++counts[std::size_t(s)];
+            }
+            return intList(counts);
+        }
+    }
     std::int64_t groups = 0;
     std::vector<std::int64_t> g = keyGroups(x, groups);
-    const Verb& u = U(self);
     if (u.id == Prim::Tally) {
         // Fast path: #/. counts the items of each group.
         Noun counts = makeList(Type::Integer, groups);
