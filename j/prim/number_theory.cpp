@@ -108,11 +108,15 @@ Noun primeAt(const Verb&, const Noun& y)
     numericTypeOf(y);
     Noun r = makeNoun(Type::Integer, y->shape());
     I* d = r.mut()->data<I>();
-    for (I i = 0, n = y->count(); i < n; ++i) {
+    I n = y->count(), largest = 0;
+    for (I i = 0; i < n; ++i) {
         I k = wholeIntAt(y, i);
         if (k < 0) fail(ErrorCode::Domain);
-        d[i] = I(nthPrime(k));
+        d[i] = k;
+        largest = std::max(largest, k);
     }
+    if (n > 16) cacheForIndices(largest);
+    for (I i = 0; i < n; ++i) d[i] = I(nthPrime(d[i]));
     return r;
 }
 
@@ -133,7 +137,7 @@ I primeCodeAt(I code, const Noun& y, I i)
     case -1: {
         double v = realAt(y, i);
         if (v <= 2) return 0;
-        if (v > kPrimeCountLimit) fail(ErrorCode::Limit);
+        if (v > kPrimeCountLimit - 1) fail(ErrorCode::Limit);
         return I(primesBelow(U(std::ceil(v))));
     }
     case 0:
@@ -193,7 +197,7 @@ Noun primeCounts(const Noun& y)
     std::vector<U> bounds(std::size_t(n), 0), counts(std::size_t(n), 0);
     for (I i = 0; i < n; ++i) {
         double v = realAt(y, i);
-        if (v > kPrimeCountLimit) fail(ErrorCode::Limit);
+        if (v > kPrimeCountLimit - 1) fail(ErrorCode::Limit);
         bounds[std::size_t(i)] = v <= 2 ? 0 : U(std::ceil(v));
     }
     primesBelowMany(bounds.data(), bounds.size(), counts.data());

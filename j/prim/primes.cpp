@@ -32,24 +32,61 @@ struct PrimeList {
 std::mutex g_mutex;
 std::shared_ptr<const PrimeList> g_primes;
 
-// The primes below n by an odd-only sieve.
+// The primes below n by an odd-only sieve, segment by segment so that
+// each segment stays in the cache.
 std::vector<std::uint32_t> sieve(U n)
 {
     std::vector<std::uint32_t> out;
     if (n > 2) out.push_back(2);
     if (n <= 3) return out;
-    U half = n / 2;   // index i stands for 2i+1
-    std::vector<std::uint8_t> composite(half, 0);
-    for (U i = 1; (2 * i + 1) * (2 * i + 1) < n; ++i) {
-        if (composite[i]) continue;
-        U p = 2 * i + 1;
-        for (U j = (p * p) / 2; j < half; j += p) composite[j] = 1;
-    }
     out.reserve(std::size_t(double(n) / std::log(double(n)) * 1.2) + 16);
-    for (U i = 1; i < half; ++i)
-        if (!composite[i]) out.push_back(std::uint32_t(2 * i + 1));
+    // The odd primes up to sqrt(n), by a plain sieve.
+    U root = U(std::sqrt(double(n))) + 1;
+    std::vector<std::uint8_t> small(root / 2 + 1, 0);
+    std::vector<U> base;
+    for (U i = 1; 2 * i + 1 <= root; ++i) {
+        if (small[i]) continue;
+        U p = 2 * i + 1;
+        base.push_back(p);
+        for (U j = p * p / 2; j < small.size(); j += p) small[j] = 1;
+    }
+    // Odd numbers 2i+1 for i in [lo, hi), a segment at a time.
+    constexpr U kChunk = U(1) << 16;
+    std::vector<std::uint8_t> composite(kChunk);
+    U half = n / 2;
+    std::vector<U> next(base.size());
+    for (std::size_t k = 0; k < base.size(); ++k) next[k] = base[k] * base[k] / 2;
+    for (U lo = 1; lo < half; lo += kChunk) {
+        U hi = std::min(half, lo + kChunk);
+        std::fill(composite.begin(), composite.begin() + I(hi - lo), 0);
+        for (std::size_t k = 0; k < base.size(); ++k) {
+            U j = next[k], p = base[k];
+            for (; j < hi; j += p) composite[j - lo] = 1;
+            next[k] = j;
+        }
+        for (U i = lo; i < hi; ++i)
+            if (!composite[i - lo]) out.push_back(std::uint32_t(2 * i + 1));
+    }
     return out;
 }
+
+// The number of primes below k * kCountStep, k = 0 to 2048 (2^31):
+// counts and indices beyond the cache start from the nearest of these.
+constexpr U kCountStep = U(1) << 20;
+constexpr std::uint32_t kPrimeCounts[] = {
+#include "j/prim/prime_counts.inc"
+};
+static_assert(sizeof kPrimeCounts / sizeof kPrimeCounts[0] == 2049);
+
+// Whether the cached primes already cover the values below n.
+bool cacheCovers(U n)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_primes && g_primes->limit >= n;
+}
+
+// Below this, sieving into the cache costs little.
+constexpr U kSmallSieve = U(1) << 22;
 
 // A snapshot of the cached primes covering at least the values below n
 // (n at most kCacheCap).
@@ -189,16 +226,33 @@ bool isPrime(U n)
     return true;
 }
 
+namespace {
+
+// A bound above the nth prime: n (ln n + ln ln n) for n >= 6.
+U nthPrimeBound(I n)
+{
+    double x = double(n + 1);
+    return n < 6 ? 15 : U(x * (std::log(x) + std::log(std::log(x)))) + 3;
+}
+
+}  // namespace
+
+void cacheForIndices(I largest)
+{
+    U bound = nthPrimeBound(std::min(largest, kPrimeIndexLimit - 1));
+    primesBelowCached(std::min(bound, kCacheCap));
+}
+
 U nthPrime(I n)
 {
     if (n >= kPrimeIndexLimit) fail(ErrorCode::Limit);
-    // The nth prime is below n (ln n + ln ln n) for n >= 6.
-    double x = double(n + 1);
-    U bound = n < 6 ? 15 : U(x * (std::log(x) + std::log(std::log(x)))) + 3;
-    if (bound <= kCacheCap) return primesBelowCached(bound)->primes[std::size_t(n)];
-    auto cached = primesBelowCached(kCacheCap);
-    U left = U(n) - cached->primes.size() + 1, found = 0;
-    sweepPrimes(kCacheCap + 1, U(kPrimeCountLimit), [&](U p) {
+    U bound = nthPrimeBound(n);
+    if (bound <= kSmallSieve || (bound <= kCacheCap && cacheCovers(bound)))
+        return primesBelowCached(bound)->primes[std::size_t(n)];
+    // From the last tabled count at or below n, count on to the nth prime.
+    std::size_t k = std::size_t(std::upper_bound(std::begin(kPrimeCounts), std::end(kPrimeCounts), U(n)) - std::begin(kPrimeCounts)) - 1;
+    U left = U(n) - kPrimeCounts[k] + 1, found = 0;
+    sweepPrimes(U(k) * kCountStep + 1, U(kPrimeCountLimit), [&](U p) {
         found = p;
         return --left != 0;
     });
@@ -214,30 +268,36 @@ U primesBelow(U n)
 
 void primesBelowMany(const U* n, std::size_t size, U* counts)
 {
-    // Small ones from the cache; the rest in one sweep, in ascending order.
+    // Small ones from the cache; the rest in ascending order, counting on
+    // from the last, or from the tabled count below when that is nearer.
     std::vector<std::size_t> large;
     for (std::size_t i = 0; i < size; ++i) {
-        if (n[i] <= kCacheCap) {
+        if (n[i] <= kSmallSieve || (n[i] <= kCacheCap && cacheCovers(n[i]))) {
             auto list = primesBelowCached(n[i]);
             counts[i] = U(std::lower_bound(list->primes.begin(), list->primes.end(), n[i]) - list->primes.begin());
         } else {
             large.push_back(i);
         }
     }
-    if (large.empty()) return;
     std::sort(large.begin(), large.end(), [n](std::size_t a, std::size_t b) { return n[a] < n[b]; });
-    U count = primesBelowCached(kCacheCap)->primes.size();
-    std::size_t next = 0;
-    auto answerBelow = [&](U bound) {
-        while (next < large.size() && n[large[next]] <= bound) counts[large[next++]] = count;
-    };
-    answerBelow(kCacheCap + 1);
-    sweepPrimes(kCacheCap + 1, n[large.back()], [&](U p) {
-        answerBelow(p);
-        ++count;
-        return true;
-    });
-    answerBelow(~U(0));
+    U at = 0, count = 0;   // count primes below the odd number at (or 0)
+    for (std::size_t i : large) {
+        U target = n[i];
+        U k = target / kCountStep;
+        if (k * kCountStep + 1 > at) {
+            at = k * kCountStep + 1;
+            count = kPrimeCounts[k];
+        }
+        if (target > at) {
+            sweepPrimes(at, target, [&](U) {
+                ++count;
+                return true;
+            });
+            at = target % 2 ? target : target + 1;
+            // target even: target itself is not prime; target odd: at is target.
+        }
+        counts[i] = count;
+    }
 }
 
 U previousPrime(U n)
