@@ -305,8 +305,11 @@ Noun parseDigitWords(std::string_view text)
         if (negative) ++i;
         const std::size_t digits = i;
         std::int64_t v = 0;
-        while (i < n && isDigit(text[i])) v = v * 10 + (text[i++] - '0');
-        if (i == digits || i - start > 18 || (i < n && !isSpace(text[i]))) return Noun();
+        while (i < n && isDigit(text[i])) {
+            if (i - start == 18) return Noun();   // too long to be sure to fit
+            v = v * 10 + (text[i++] - '0');
+        }
+        if (i == digits || (i < n && !isSpace(text[i]))) return Noun();
         booleans = booleans && i - start == 1 && v <= 1;
         values.push_back(negative ? -v : v);
     }
