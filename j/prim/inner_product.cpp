@@ -1,6 +1,7 @@
 // u . v — the dot (inner) product: x u . v y is x u@(v"(1+lv,_)) y, and
 // the monad expands y by minors along its first column (-/ . * is the
-// determinant). +/ . * on numeric arrays takes a blocked matrix product.
+// determinant). +/ . * on numeric arrays takes a blocked matrix product:
+// the BLAS library's for floats of some size, our own kernel below it.
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "j/prim/atomic.h"
+#include "j/prim/blas.h"
 #include "j/prim/conjunctions.h"
 #include "j/prim/rank.h"
 #include "j/prim/table.h"
@@ -124,8 +126,29 @@ Kernel chooseKernel()
     return kernelGeneric;
 }
 
+// Products of at least this many multiplications go to the BLAS library.
+constexpr double kBlasWork = 64.0 * 64.0 * 64.0;
+// The most multiplications in one BLAS call: the rows go in blocks of about
+// this much work, so that an interrupt is seen between them.
+constexpr double kBlasBlockWork = 5e8;
+
+// C = A B by the BLAS library's dgemm (one thread), a block of A's rows at
+// a time.
+void multiplyBlas(const D* a, const D* b, D* c, I m, I n, I p)
+{
+    blasOnOneThread();
+    I rows = std::max<I>(1, I(kBlasBlockWork / (double(n) * double(p))));
+    for (I i = 0; i < m; i += rows) {
+        checkInterrupt();
+        I mb = std::min(rows, m - i);
+        cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, int(mb), int(p), int(n), 1.0, a + i * n, int(n), b, int(p),
+                    0.0, c + i * p, int(p));
+    }
+}
+
 void multiplyFloats(const D* a, const D* b, D* c, I m, I n, I p)
 {
+    if (double(m) * double(n) * double(p) >= kBlasWork && std::max({m, n, p}) < I(1) << 30) return multiplyBlas(a, b, c, m, n, p);
     static const Kernel kernel = chooseKernel();
     std::vector<D> pa(std::size_t(kMc) * kKc), pb(std::size_t(kNc) * kKc);
     for (I jc = 0; jc < p; jc += kNc) {

@@ -1,15 +1,19 @@
 // Matrix divide: %. y (inverse, or the left inverse of a tall matrix) and
 // x %. y (x divided by y: the least-squares solution r of y +/ . * r = x).
-// Square systems by LU decomposition with partial pivoting, tall ones by
-// Householder QR. Results are floats; an exactly singular matrix (or one
-// of dependent columns) is a domain error.
+// Square systems by LU decomposition with partial pivoting (the LAPACK
+// library's, up to a size), tall ones by Householder QR. Results are
+// floats; an exactly singular matrix (or one of dependent columns) is a
+// domain error.
 #include "j/prim/matrix.h"
+
+#include <lapacke.h>
 
 #include <cmath>
 #include <vector>
 
 #include "j/interrupt.h"
 #include "j/prim/atomic.h"
+#include "j/prim/blas.h"
 
 namespace j {
 
@@ -40,12 +44,34 @@ Matrix matrixOf(const Noun& y)
     return m;
 }
 
+// The largest square system the LAPACK library solves in one call: its
+// time stays within a moment, as an interrupt wants.
+constexpr I kLapackLargest = 3000;
+
+// Solves y r = b for square y by the LAPACK library's LU decomposition with
+// partial pivoting (dgetrf, dgetrs); the same test of the pivots against
+// the matrix's scale finds it singular.
+Matrix solveSquareLapack(Matrix y, Matrix b, double scale)
+{
+    I n = y.rows, k = b.cols;
+    blasOnOneThread();
+    std::vector<lapack_int> pivots(static_cast<std::size_t>(n));
+    LAPACKE_dgetrf(LAPACK_ROW_MAJOR, lapack_int(n), lapack_int(n), y.a.data(), lapack_int(n), pivots.data());
+    checkInterrupt();
+    for (I c = 0; c < n; ++c)
+        if (!(std::fabs(y.at(c, c)) > scale * 1e-15 * double(n))) fail(ErrorCode::Domain);
+    LAPACKE_dgetrs(LAPACK_ROW_MAJOR, 'N', lapack_int(n), lapack_int(k), y.a.data(), lapack_int(n), pivots.data(), b.a.data(),
+                   lapack_int(k));
+    return b;
+}
+
 // Solves y r = b for square y by Gaussian elimination with partial pivoting.
 Matrix solveSquare(Matrix y, Matrix b)
 {
     I n = y.rows, k = b.cols;
     double scale = 0;
     for (double v : y.a) scale = std::max(scale, std::fabs(v));
+    if (n <= kLapackLargest && k <= kLapackLargest) return solveSquareLapack(std::move(y), std::move(b), scale);
     for (I c = 0; c < n; ++c) {
         checkInterrupt();
         I pivot = c;
