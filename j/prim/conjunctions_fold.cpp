@@ -74,12 +74,15 @@ Noun runFold(const Verb& self, const Noun* x, const Noun& y)
             next = 1;
         }
     }
+    // u runs on every new value, in a single fold too (where its last
+    // result is the fold's), so that an error or Z: in u ends the fold.
     std::int64_t done = 0;
+    Noun last;
     for (;;) {
         checkInterrupt();
         if (kind.direction != Direction::Endless && next >= n) break;
         state = FoldState{false, false, state.iteration + 1};
-        Noun value;
+        Noun value, shown;
         try {
             if (kind.direction == Direction::Endless) {
                 value = x ? applyDyad(v, *x, acc) : applyMonad(v, acc);
@@ -87,6 +90,7 @@ Noun runFold(const Verb& self, const Noun* x, const Noun& y)
                 std::int64_t k = kind.direction == Direction::Forward ? next : n - 1 - next;
                 value = applyDyad(v, itemAt(y, k), acc);
             }
+            if (!state.skipU) shown = applyMonad(u, value);
         } catch (const FoldSignal& s) {
             ++next;
             if (!s.terminate) continue;
@@ -97,10 +101,13 @@ Noun runFold(const Verb& self, const Noun* x, const Noun& y)
         ++next;
         ++done;
         acc = value;
-        if (kind.multiple && !state.skipU) kept.push_back(applyMonad(u, acc));
+        if (shown) {
+            if (kind.multiple) kept.push_back(shown);
+            last = shown;
+        }
         if (state.stopAfter) break;
     }
-    if (!kind.multiple) return applyMonad(u, acc);
+    if (!kind.multiple) return last ? last : applyMonad(u, acc);
     if (kept.empty()) return makeList(Type::Boolean, 0);
     std::int64_t count = std::int64_t(kept.size());
     return assemble(ShapeView(&count, 1), kept);
@@ -144,10 +151,12 @@ Noun terminateDyad(const Verb&, const Noun& x, const Noun& y)
     return makeList(Type::Boolean, 0);
 }
 
+// Z: y — outside a fold an untimely request, inside one a rank error, as
+// J reports them.
 Noun terminateMonad(const Verb&, const Noun&)
 {
     if (t_folds.empty()) fail(ErrorCode::UntimelyRequest);
-    fail(ErrorCode::Valence);
+    fail(ErrorCode::Rank);
 }
 
 // u [. v is u; u ]. v is v.
