@@ -15,15 +15,15 @@ namespace {
 
 // A float as the linear form writes it: 18 significant digits, enough to
 // read back the same double.
-std::string exactFloat(double d) { return formatFloat(d, 18); }
+std::string exactFloat(double d, int digits = 18) { return formatFloat(d, digits); }
 
-std::string exactAtom(const Noun& n, std::int64_t i)
+std::string exactAtom(const Noun& n, std::int64_t i, int digits)
 {
     switch (n->type()) {
-    case Type::Floating: return exactFloat(n->data<double>()[i]);
+    case Type::Floating: return exactFloat(n->data<double>()[i], digits);
     case Type::Complex: {
         Complex z = n->data<Complex>()[i];
-        return z.imag() == 0 ? exactFloat(z.real()) : exactFloat(z.real()) + "j" + exactFloat(z.imag());
+        return z.imag() == 0 ? exactFloat(z.real(), digits) : exactFloat(z.real(), digits) + "j" + exactFloat(z.imag(), digits);
     }
     default: return formatAtom(n, i, 6);
     }
@@ -60,7 +60,7 @@ bool isSimple(const std::string& lr)
     return lr.find_first_of("$;<,()") == std::string::npos;
 }
 
-std::string nounRep(const Noun& n);
+std::string nounRep(const Noun& n, int digits = 18);
 
 // Whether every atom of n is the same.
 bool constant(const Noun& n)
@@ -162,22 +162,22 @@ std::string arithmeticForm(const Noun& n)
     return zeroStart ? scaled : s0 + "+" + scaled;
 }
 
-std::string boxedRep(const Noun& n)
+std::string boxedRep(const Noun& n, int digits)
 {
-    if (n->rank() == 0) return "<" + nounRep(n->data<Noun>()[0]);
+    if (n->rank() == 0) return "<" + nounRep(n->data<Noun>()[0], digits);
     if (n->count() == 0) return shapePrefix(n) + "a:";
     if (n->rank() > 1) {
         Noun list = reshaped(n, ShapeView(std::initializer_list<std::int64_t>{n->count()}.begin(), 1));
-        std::string items = n->count() == 1 ? "<" + nounRep(n->data<Noun>()[0]) : boxedRep(list);
+        std::string items = n->count() == 1 ? "<" + nounRep(n->data<Noun>()[0], digits) : boxedRep(list, digits);
         if (n->rank() == 2 && n->dim(1) == 1) return ",." + items;
         if (n->rank() == 2 && n->dim(0) == 1) return ",:" + items;
-        return shapePrefix(n) + boxedRep(list);
+        return shapePrefix(n) + boxedRep(list, digits);
     }
-    if (n->count() == 1) return ",<" + nounRep(n->data<Noun>()[0]);
+    if (n->count() == 1) return ",<" + nounRep(n->data<Noun>()[0], digits);
     std::string s;
     for (std::int64_t i = 0; i < n->count(); ++i) {
         const Noun& item = n->data<Noun>()[i];
-        std::string r = nounRep(item);
+        std::string r = nounRep(item, digits);
         bool last = i + 1 == n->count();
         if (last) s += item->type() == Type::Boxed ? "<" + r : r;
         else s += (isSimple(r) && item->type() != Type::Boxed ? r : "(" + r + ")") + ";";
@@ -185,10 +185,10 @@ std::string boxedRep(const Noun& n)
     return s;
 }
 
-std::string nounRep(const Noun& n)
+std::string nounRep(const Noun& n, int digits)
 {
     checkNesting();
-    if (n->type() == Type::Boxed) return boxedRep(n);
+    if (n->type() == Type::Boxed) return boxedRep(n, digits);
     if (n->type() == Type::Literal) {
         if (n->rank() == 0) return quoted(n->data<char>(), 1);
         if (n->count() == 0 && n->rank() > 1) return shapePrefix(n) + "''";
@@ -220,7 +220,7 @@ std::string nounRep(const Noun& n)
         marked = std::all_of(d, d + shown, [](std::int64_t a) { return a == 0 || a == 1; }) ? std::min<std::int64_t>(1, shown - 1) : -1;
     }
     std::string atoms;
-    for (std::int64_t i = 0; i < shown; ++i) atoms += (i ? " " : "") + std::string(i == marked ? "0" : "") + exactAtom(n, i);
+    for (std::int64_t i = 0; i < shown; ++i) atoms += (i ? " " : "") + std::string(i == marked ? "0" : "") + exactAtom(n, i, digits);
     // Exact numbers keep their type: 12 5x, and 1 2r1 when no atom shows an r.
     if (n->type() == Type::Extended) atoms += 'x';
     if (n->type() == Type::Rational && atoms.find('r') == std::string::npos) atoms += "r1";
@@ -259,12 +259,14 @@ std::string lastTine(const Value& v, Style style)
 }
 
 // Two tines side by side. J puts in parentheses a tine that ends in . or
-// in a number when the next begins with a digit or _ (E. 9: shows as (E.) 9:).
+// in a number when the next begins with a digit or _ (E. 9: shows as
+// (E.) 9:), and one that ends in . before a parenthesis: (i.) (0 , i.).
 std::string tines(std::string left, const std::string& right)
 {
     bool numberNext = !right.empty() && (std::isdigit(static_cast<unsigned char>(right.front())) || right.front() == '_');
     char last = left.empty() ? ' ' : left.back();
     if (numberNext && (last == '.' || std::isdigit(static_cast<unsigned char>(last)))) left = "(" + left + ")";
+    else if (last == '.' && !right.empty() && right.front() == '(') left = "(" + left + ")";
     return left + " " + right;
 }
 
@@ -277,6 +279,20 @@ std::string joinWords(const std::string& a, const std::string& b)
     bool alnumR = std::isalnum(static_cast<unsigned char>(r)) || r == '_';
     bool space = r == '.' || r == ':' || (alnumL && alnumR) || (l == '\'' && r == '\'');
     return space ? a + " " + b : a + b;
+}
+
+// A part of a bident. A noun shows at the print precision; after the
+// modifier it stands in parentheses unless it is digits alone, before it
+// unless it is a plain list of numbers or a string (&('ab'), &2, &(_2 3),
+// (i.3 1)&, 0.015&).
+std::string bidentPart(const Value& v, bool right, Style style)
+{
+    if (!v.isNoun()) return valueRep(v, true, style);
+    const Session* s = Session::active();
+    std::string r = nounRep(v.noun(), s ? s->settings.printPrecision : 6);
+    bool plain = isSimple(r) && (r.front() == '\'' || r.find_first_of("i+-*") == std::string::npos);
+    bool bare = right ? r.find_first_not_of("0123456789 ") == std::string::npos : plain;
+    return bare ? r : "(" + r + ")";
 }
 
 std::string valueRep(const Value& v, bool asOperand, Style style)
@@ -296,7 +312,7 @@ std::string valueRep(const Value& v, bool asOperand, Style style)
         if (m.id != Prim::None) return shown(m.id);
         if (!spellingOf(m).empty()) return std::string(spellingOf(m));
         // A bident waiting for an operand: both parts, bare as a result.
-        std::string r = joinWords(valueRep(m.u, true, style), valueRep(m.v, true, style));
+        std::string r = joinWords(bidentPart(m.u, false, style), bidentPart(m.v, true, style));
         return asOperand ? "(" + r + ")" : r;
     }
     return {};
