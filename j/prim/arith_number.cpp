@@ -195,6 +195,9 @@ Noun realImaginary(const Verb&, const Noun& y)
         return pairs<Type::Boolean, B>(asNumeric(y, Type::Boolean), [](B v, B* o) { o[0] = v, o[1] = 0; });
     case Type::Integer: return pairs<Type::Integer, I>(y, [](I v, I* o) { o[0] = v, o[1] = 0; });
     case Type::Floating: return pairs<Type::Floating, D>(y, [](D v, D* o) { o[0] = v, o[1] = 0; });
+    // Exact numbers pair with an exact zero (a null element).
+    case Type::Extended: return pairs<Type::Extended, Noun>(y, [](const Noun& v, Noun* o) { o[0] = v, o[1] = Noun(); });
+    case Type::Rational: return pairs<Type::Rational, Noun>(y, [](const Noun& v, Noun* o) { o[0] = v, o[1] = Noun(); });
     default: return pairs<Type::Floating, Complex>(y, [](Complex z, D* o) { o[0] = z.real(), o[1] = z.imag(); });
     }
 }
