@@ -1,6 +1,7 @@
 // Selection verbs: {. }. {: }: here; { and {:: in select_from.cpp and the
 // amend adverb } in select_amend.cpp.
 #include <algorithm>
+#include <cmath>
 
 #include "j/interrupt.h"
 #include "j/prim/rank.h"
@@ -76,6 +77,17 @@ Noun dropAxes(const Dims& k, const Noun& y)
 Dims axesOf(const Noun& x, const Noun& y)
 {
     if (y->rank() && x->rank() && x->dim(0) > y->rank()) fail(ErrorCode::Length);
+    if (x->type() == Type::Floating) {
+        // _ and __ stand for the whole axis: take all of it, or drop it all.
+        Noun whole = makeNoun(Type::Floating, x->shape());
+        const double* d = x->data<double>();
+        double* w = whole.mut()->data<double>();
+        for (std::int64_t i = 0; i < x->count(); ++i) {
+            double axis = y->rank() > i ? double(y->dim(int(i))) : 1;
+            w[i] = std::isinf(d[i]) ? std::copysign(axis, d[i]) : d[i];
+        }
+        return integerList(whole);
+    }
     return integerList(x);
 }
 
