@@ -108,15 +108,14 @@ Noun primeAt(const Verb&, const Noun& y)
     numericTypeOf(y);
     Noun r = makeNoun(Type::Integer, y->shape());
     I* d = r.mut()->data<I>();
-    I n = y->count(), largest = 0;
+    I n = y->count();
     for (I i = 0; i < n; ++i) {
         I k = wholeIntAt(y, i);
         if (k < 0) fail(ErrorCode::Domain);
         d[i] = k;
-        largest = std::max(largest, k);
     }
-    if (n > 16) cacheForIndices(largest);
-    for (I i = 0; i < n; ++i) d[i] = I(nthPrime(d[i]));
+    static_assert(sizeof(I) == sizeof(U));
+    nthPrimes(d, n, reinterpret_cast<U*>(d));
     return r;
 }
 

@@ -237,10 +237,18 @@ U nthPrimeBound(I n)
 
 }  // namespace
 
-void cacheForIndices(I largest)
+void nthPrimes(const I* n, I count, U* out)
 {
+    I largest = 0;
+    for (I i = 0; i < count; ++i) largest = std::max(largest, n[i]);
     U bound = nthPrimeBound(std::min(largest, kPrimeIndexLimit - 1));
-    primesBelowCached(std::min(bound, kCacheCap));
+    if (count > 16 && largest < kPrimeIndexLimit && bound <= kCacheCap) {
+        // One snapshot of the cache for all: each is a lookup.
+        auto list = primesBelowCached(bound);
+        for (I i = 0; i < count; ++i) out[i] = list->primes[std::size_t(n[i])];
+        return;
+    }
+    for (I i = 0; i < count; ++i) out[i] = nthPrime(n[i]);
 }
 
 U nthPrime(I n)

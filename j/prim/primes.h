@@ -16,9 +16,8 @@ constexpr std::int64_t kPrimeIndexLimit = 105097565;
 bool isPrime(std::uint64_t n);
 // The prime of index n (0 is 2); limit error from kPrimeIndexLimit on.
 std::uint64_t nthPrime(std::int64_t n);
-// Before many nthPrime calls: sieves the cache up to the largest index's
-// prime (as far as the cache goes), so that each call is a lookup.
-void cacheForIndices(std::int64_t largest);
+// The primes of indices n[0..count) into out: many at once from one sieve.
+void nthPrimes(const std::int64_t* n, std::int64_t count, std::uint64_t* out);
 // The number of primes below n (n at most kPrimeCountLimit).
 std::uint64_t primesBelow(std::uint64_t n);
 // The same for many: counts[i] primes below n[i], in one pass.
