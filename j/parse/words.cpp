@@ -85,7 +85,7 @@ std::vector<std::string> splitWords(std::string_view s)
                     std::size_t k = j;
                     while (k < n && (isNameChar(s[k]) || s[k] == '.')) ++k;
                     if (k < n && s[k] == ':') break;
-                    i = j;
+                    i = k;   // the run from j is scanned already
                     continue;
                 }
                 break;
