@@ -6,6 +6,8 @@
 // monads take x as 0.
 #include "j/prim/bits.h"
 
+#include <utility>
+
 #include "j/prim/atomic.h"
 #include "j/prim/modifiers.h"
 
@@ -61,14 +63,29 @@ I shiftOf(int m, I x, I y)
     return y >> -x;
 }
 
+// The bitwise function of truth table F over two integer arrays, with F
+// known to the compiler so that the loop is a single operation.
+template <int F>
+Noun bitwiseWords(const Noun& a, const Noun& b)
+{
+    return atomicDyad<Type::Integer, I, I>(a, b, [](I p, I q) { return I(wordOf(F, U(p), U(q))); });
+}
+
+template <int... F>
+Noun bitwiseWordsOf(int f, const Noun& a, const Noun& b, std::integer_sequence<int, F...>)
+{
+    Noun r;
+    ((f == F ? (r = bitwiseWords<F>(a, b), true) : false) || ...);
+    return r;
+}
+
 Noun bitwiseDyad(const Verb& self, const Noun& x, const Noun& y)
 {
     int m = codeOf(self);
     if (m < 16)
         return atomicDyad<Type::Boolean, B, B>(asBits(x), asBits(y), [m](B p, B q) { return boolOf(m, p, q); });
     Noun a = asWords(x), b = asWords(y);
-    if (m < 32)
-        return atomicDyad<Type::Integer, I, I>(a, b, [m](I p, I q) { return I(wordOf(m - 16, U(p), U(q))); });
+    if (m < 32) return bitwiseWordsOf(m - 16, a, b, std::make_integer_sequence<int, 16>());
     return atomicDyad<Type::Integer, I, I>(a, b, [m](I p, I q) { return shiftOf(m, p, q); });
 }
 
