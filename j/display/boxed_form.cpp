@@ -10,13 +10,6 @@ namespace j {
 
 namespace {
 
-Noun boxes(const std::vector<Noun>& parts)
-{
-    Noun r = makeList(Type::Boxed, std::int64_t(parts.size()));
-    for (std::size_t i = 0; i < parts.size(); ++i) r.mut()->data<Noun>()[i] = parts[i];
-    return r;
-}
-
 // The lines of a text as a character table, padded with blanks.
 Noun lineTable(const std::string& s)
 {
@@ -53,7 +46,7 @@ Noun explicitParts(std::string source, bool conjunction, bool adverb, bool monad
             if (rest[i] == '\'') ++i;
         }
     }
-    return boxes({atomI(m), text(":"), lineTable(body)});
+    return boxedList({atomI(m), text(":"), lineTable(body)});
 }
 
 Noun form(const Value& v);
@@ -64,12 +57,12 @@ Noun verbForm(const Verb& v)
     case Verb::Form::Primitive:
     case Verb::Form::Named: return text(std::string(spellingOf(v)));
     case Verb::Form::Explicit: return explicitParts(v.source, false, false, v.monad != nullptr);
-    case Verb::Form::Fork: return boxes({form(v.u), form(v.v), form(v.w)});
-    case Verb::Form::Hook: return boxes({form(v.u), form(v.v)});
+    case Verb::Form::Fork: return boxedList({form(v.u), form(v.v), form(v.w)});
+    case Verb::Form::Hook: return boxedList({form(v.u), form(v.v)});
     case Verb::Form::Derived:
         if (v.by == Prim::None) return text(v.source);
-        if (!v.v) return boxes({form(v.u), text(std::string(spellingOf(v.by)))});
-        return boxes({form(v.u), text(std::string(spellingOf(v.by))), form(v.v)});
+        if (!v.v) return boxedList({form(v.u), text(std::string(spellingOf(v.by)))});
+        return boxedList({form(v.u), text(std::string(spellingOf(v.by))), form(v.v)});
     }
     return text(std::string(spellingOf(v)));
 }
@@ -81,7 +74,7 @@ Noun form(const Value& v)
     const Modifier& m = *v.modifier();
     if (m.id != Prim::None) return text(std::string(spellingOf(m.id)));
     if (!m.source.empty()) return explicitParts(m.source, m.conjunction, !m.conjunction, false);
-    return boxes({form(m.u), form(m.v)});
+    return boxedList({form(m.u), form(m.v)});
 }
 
 }  // namespace
@@ -91,7 +84,7 @@ Noun boxedRepresentation(const Value& v)
     Noun r = form(v);
     // A compound is its list of parts; anything else is one box.
     if (r->type() == Type::Boxed && r->rank() == 1 && !v.isNoun()) return r;
-    return boxes({r});
+    return boxedList({r});
 }
 
 }  // namespace j

@@ -273,6 +273,13 @@ Noun box(Noun content)
     return n;
 }
 
+Noun boxedList(std::span<const Noun> contents)
+{
+    Noun r = makeList(Type::Boxed, std::int64_t(contents.size()));
+    std::copy(contents.begin(), contents.end(), r.mut()->data<Noun>());
+    return r;
+}
+
 Noun text(std::string_view s)
 {
     Noun n = makeList(Type::Literal, std::int64_t(s.size()));

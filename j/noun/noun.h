@@ -145,6 +145,8 @@ Noun atomF(double d);
 Noun atomZ(Complex z);
 Noun atomC(char c);
 Noun box(Noun content);
+Noun boxedList(std::span<const Noun> contents);   // a list of boxes holding these
+inline Noun boxedList(std::initializer_list<Noun> contents) { return boxedList(std::span<const Noun>(contents.begin(), contents.size())); }
 Noun text(std::string_view s);               // a character list
 Noun intList(std::span<const std::int64_t> v);
 Noun emptyList(Type type = Type::Boolean);   // 0 $ 0 of that type

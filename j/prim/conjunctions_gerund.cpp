@@ -17,14 +17,6 @@ namespace j {
 
 namespace {
 
-// A boxed list of the given contents.
-Noun boxedList(const std::vector<Noun>& contents)
-{
-    Noun r = makeList(Type::Boxed, std::int64_t(contents.size()));
-    for (std::size_t i = 0; i < contents.size(); ++i) r.mut()->data<Noun>()[i] = contents[i];
-    return r;
-}
-
 // The contents of the atomic representation of v (what its box holds):
 // a spelling or name, or (,'code') ; <list of the operands' representations.
 Noun repContents(const Value& v);
