@@ -133,9 +133,10 @@ Noun words(const Verb&, const Noun& y)
 
 namespace {
 
+// An empty array of boxes has no box to open: level 0, as J counts it.
 std::int64_t levelOf(const Noun& y)
 {
-    if (y->type() != Type::Boxed) return 0;
+    if (y->type() != Type::Boxed || y->count() == 0) return 0;
     if (Session* s = Session::active()) s->checkStack();
     std::int64_t deepest = 0;
     const Noun* b = y->data<Noun>();
