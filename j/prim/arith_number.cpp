@@ -24,7 +24,10 @@ constexpr double kPi = 3.14159265358979323846;
 double residueF(D x, D y)
 {
     if (x == 0) return y;
-    if (std::isinf(x)) return y == 0 || (y > 0) == (x > 0) ? y : x;
+    if (std::isinf(x)) {
+        if (std::isinf(y)) return std::nan("");   // J's NaN error
+        return y == 0 || (y > 0) == (x > 0) ? y : x;
+    }
     if (std::isinf(y)) return std::nan("");
     D q = y / x;
     D f = tolFloor(q);
