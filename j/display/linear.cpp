@@ -57,7 +57,7 @@ bool isSimple(const std::string& lr)
             else if (lr[i] == '\'') return false;
         return true;
     }
-    return lr.find_first_of("$;<,()") == std::string::npos;
+    return lr.find_first_of("$;<,()+-*") == std::string::npos && lr.find("i.") == std::string::npos;
 }
 
 std::string nounRep(const Noun& n, int digits = 18);
@@ -94,7 +94,7 @@ std::string typedAtom(Type t, const std::string& text)
 
 // start+step*i.shape for a table whose atoms step evenly (J's way of writing
 // such tables); empty when they do not.
-std::string arithmeticForm(const Noun& n)
+std::string arithmeticForm(const Noun& n, int digits)
 {
     Type t = n->type();
     std::int64_t count = n->count();
@@ -121,7 +121,9 @@ std::string arithmeticForm(const Noun& n)
         auto near = [](Complex p, Complex q) { return std::abs(p - q) <= std::ldexp(1.0, -44) * std::max(std::abs(p), std::abs(q)); };
         for (std::int64_t i = 2; i < count; ++i)
             if (!near(a + double(i) * d, at(i))) return {};
-        auto spell = [](Complex z) { return z.imag() == 0 ? exactFloat(z.real()) : exactFloat(z.real()) + "j" + exactFloat(z.imag()); };
+        auto spell = [digits](Complex z) {
+            return z.imag() == 0 ? exactFloat(z.real(), digits) : exactFloat(z.real(), digits) + "j" + exactFloat(z.imag(), digits);
+        };
         start = spell(a);
         step = spell(d);
         zeroStart = a == Complex(0);
@@ -208,7 +210,7 @@ std::string nounRep(const Noun& n, int digits)
     if (n->rank() >= 2) {
         if (constant(n)) {
             shown = 1;
-        } else if (std::string form = arithmeticForm(n); !form.empty()) {
+        } else if (std::string form = arithmeticForm(n, digits); !form.empty()) {
             return form;
         }
     }
@@ -221,6 +223,12 @@ std::string nounRep(const Noun& n, int digits)
     }
     std::string atoms;
     for (std::int64_t i = 0; i < shown; ++i) atoms += (i ? " " : "") + std::string(i == marked ? "0" : "") + exactAtom(n, i, digits);
+    // Floats that would all read back as integers get a point in the last
+    // atom (1 2. and 1.e20); an infinity shows the type already.
+    if (n->type() == Type::Floating && atoms.find_first_of("._") == std::string::npos) {
+        std::size_t last = atoms.rfind(' ') + 1, e = atoms.find('e', last);
+        atoms.insert(e == std::string::npos ? atoms.size() : e, ".");
+    }
     // Exact numbers keep their type: 12 5x, and 1 2r1 when no atom shows an r.
     if (n->type() == Type::Extended) atoms += 'x';
     if (n->type() == Type::Rational && atoms.find('r') == std::string::npos) atoms += "r1";
@@ -290,15 +298,16 @@ std::string bidentPart(const Value& v, bool right, Style style)
     if (!v.isNoun()) return valueRep(v, true, style);
     const Session* s = Session::active();
     std::string r = nounRep(v.noun(), s ? s->settings.printPrecision : 6);
-    bool plain = isSimple(r) && (r.front() == '\'' || r.find_first_of("i+-*") == std::string::npos);
-    bool bare = right ? r.find_first_not_of("0123456789 ") == std::string::npos : plain;
+    bool bare = right ? r.find_first_not_of("0123456789 ") == std::string::npos : isSimple(r);
     return bare ? r : "(" + r + ")";
 }
 
 std::string valueRep(const Value& v, bool asOperand, Style style)
 {
     if (v.isNoun()) {
-        std::string r = nounRep(v.noun());
+        // The session shows a verb's nouns at its print precision.
+        const Session* s = Session::active();
+        std::string r = nounRep(v.noun(), style == Style::Display && s ? s->settings.printPrecision : 18);
         return asOperand && !isSimple(r) ? "(" + r + ")" : r;
     }
     if (v.isVerb()) {
