@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "j/interrupt.h"
+#include "j/noun/exact.h"
 #include "j/prim/atomic.h"
 #include "j/prim/primes.h"
 #include "j/prim/rank.h"
@@ -98,13 +99,26 @@ std::vector<U> factorsOfAtom(const Noun& y)
     return f;
 }
 
+// An extended y whose numbers all fit in integers, as integers; null
+// when y is not extended (limit error when a number does not fit).
+Noun extendedAsIntegers(const Noun& y)
+{
+    if (y->type() != Type::Extended) return Noun();
+    Noun r = makeNoun(Type::Integer, y->shape());
+    for (I i = 0; i < y->count(); ++i)
+        if (!extendedFits(y->data<Noun>()[i], r.mut()->data<I>()[i])) fail(ErrorCode::Limit);
+    return r;
+}
+
 // ---- The verbs ----
 
 }  // namespace
 
-// p: y — the prime of index y (p: 0 is 2), over the whole array
-Noun primeAt(const Verb&, const Noun& y)
+// p: y — the prime of index y (p: 0 is 2), over the whole array; extended
+// indexes give extended primes
+Noun primeAt(const Verb& self, const Noun& y)
 {
+    if (Noun k = extendedAsIntegers(y)) return exactConverted(primeAt(self, k), Type::Extended);
     numericTypeOf(y);
     Noun r = makeNoun(Type::Integer, y->shape());
     I* d = r.mut()->data<I>();
@@ -227,8 +241,13 @@ Noun primeFunction(const Verb&, const Noun& x, const Noun& y)
     return r;
 }
 
-// q: y — the prime factors of y, in ascending order
-Noun factorsOf(const Verb&, const Noun& y) { return listOf(factorsOfAtom(y)); }
+// q: y — the prime factors of y, in ascending order (extended for an
+// extended y)
+Noun factorsOf(const Verb& self, const Noun& y)
+{
+    if (Noun k = extendedAsIntegers(y)) return exactConverted(factorsOf(self, k), Type::Extended);
+    return listOf(factorsOfAtom(y));
+}
 
 // x q: y — the exponents of the first x primes in y (all of them for _)
 Noun exponentsOf(const Verb&, const Noun& x, const Noun& y)
