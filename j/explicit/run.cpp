@@ -154,9 +154,8 @@ Value runProgram(const Program& p, Locals& locals)
                 case Op::Run: {
                     // The last result is let go first, so that it does not
                     // hold an array that this sentence could update in
-                    // place. Inside try. it is kept: a caught error leaves
-                    // the result as it was.
-                    if (in.tryBlock < 0) result = Value();
+                    // place.
+                    result = Value();
                     Value v = runSentence(p, std::size_t(in.arg), frame);
                     if (v) result = std::move(v);
                     ++pc;
@@ -223,18 +222,22 @@ Value runProgram(const Program& p, Locals& locals)
             }
             break;
         } catch (const ScriptError& e) {
+            // A caught error leaves no result, as J has it.
             int at = handlerFor(p, pc, e.code);
             if (at < 0) throw;
+            result = Value();
             Session::current().noteError(int(e.code), e.report, e.message);
             pc = std::size_t(at);
         } catch (const JError& e) {
             int at = handlerFor(p, pc, e.code);
             if (at < 0) throw;
+            result = Value();
             Session::current().noteError(int(e.code));
             pc = std::size_t(at);
         } catch (const std::bad_alloc&) {
             int at = handlerFor(p, pc, ErrorCode::OutOfMemory);
             if (at < 0) throw;
+            result = Value();
             pc = std::size_t(at);
         }
         test = Value();
