@@ -184,6 +184,10 @@ class Campaign:
         def stops(c):
             return self.ours.run([(0, c)]).status == how
         if not stops(lines):
+            # A case the reference cannot finish either is no finding.
+            if self.ref.run([(0, lines)]).status not in ("ok", "desync"):
+                self.both_stuck += 1
+                return
             self.add(Finding(how, how + " (after earlier cases)", lines, lines, "", "", (how,)))
             return
         reduced = Reducer(stops, 60 if how == "hang" else self.reduce_budget).reduce(lines)
