@@ -65,14 +65,16 @@ std::vector<I> fromCycles(const std::vector<std::vector<I>>& cycles, I n)
 std::vector<I> completed(const std::vector<I>& given, I n)
 {
     std::vector<std::uint8_t> seen(std::size_t(n), 0);
-    std::vector<I> p;
     for (I v : given) {
         if (v < 0) v += n;
         if (v < 0 || v >= n || seen[std::size_t(v)]) fail(ErrorCode::Index);
         seen[std::size_t(v)] = 1;
     }
-    for (I i = 0; i < n; ++i)
-        if (!seen[std::size_t(i)]) p.push_back(i);
+    std::vector<I> p;
+    p.reserve(std::size_t(n));
+    if (I(given.size()) < n)
+        for (I i = 0; i < n; ++i)
+            if (!seen[std::size_t(i)]) p.push_back(i);
     for (I v : given) p.push_back(v < 0 ? v + n : v);
     return p;
 }
