@@ -24,7 +24,7 @@ struct Execution {
 // ranks of the verb the name held then (infinite for an undefined name),
 // which verbs derived from it take.
 Value namedReference(const std::string& name, const Verb* current = nullptr);
-// The verb a named reference stands for now.
+// The verb the name of a named reference holds when it is called.
 VerbP namedVerb(const Verb& reference);
 // u v m n: a modifier's operands, which stand for their values.
 bool isOperandName(std::string_view name);
