@@ -233,8 +233,6 @@ int exactSign(const Noun& e)
     return e->data<I>()[0] < 0 ? -1 : 1;
 }
 
-namespace {
-
 std::string mpzText(mpz_srcptr z)
 {
     std::string s(mpz_sizeinbase(z, 10) + 2, '\0');
@@ -243,8 +241,6 @@ std::string mpzText(mpz_srcptr z)
     if (s[0] == '-') s[0] = '_';
     return s;
 }
-
-}  // namespace
 
 std::string formatExtended(const Noun& e) { return e ? mpzText(ZView(e)) : "0"; }
 

@@ -102,15 +102,6 @@ std::string fixedFloat(double v, I decimals)
     return withoutNegativeZero(jSpelling(buf.data(), false));
 }
 
-std::string mpzDigits(mpz_srcptr z)
-{
-    std::string s(mpz_sizeinbase(z, 10) + 2, '\0');
-    mpz_get_str(s.data(), 10, z);
-    s.resize(std::strlen(s.c_str()));
-    if (s[0] == '-') s[0] = '_';
-    return s;
-}
-
 // An exact number at d decimals, rounded half up.
 std::string fixedExact(mpq_srcptr q, I decimals)
 {
@@ -125,7 +116,7 @@ std::string fixedExact(mpq_srcptr q, I decimals)
     mpz_fdiv_q(n, num, den);
     bool negative = mpz_sgn(n.v) < 0;
     mpz_abs(n, n);
-    std::string digits = mpzDigits(n);
+    std::string digits = mpzText(n);
     if (decimals > 0) {
         if (I(digits.size()) <= decimals) digits.insert(0, std::size_t(decimals + 1) - digits.size(), '0');
         digits.insert(digits.size() - std::size_t(decimals), ".");
