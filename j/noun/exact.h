@@ -87,9 +87,9 @@ int exactSign(const Noun& e);
 
 // J's spelling: _ for minus, 1r3 for a rational, _ and __ for infinities.
 std::string formatExtended(const Noun& e);
+std::string formatRational(const Noun& e);
 // The decimal digits of a GMP integer, J's _ for minus.
 std::string mpzText(mpz_srcptr z);
-std::string formatRational(const Noun& e);
 
 // Conversions between numeric types when either side is Extended or
 // Rational (toType calls this). Floats become extended integers only when
