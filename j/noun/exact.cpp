@@ -253,6 +253,25 @@ std::string formatRational(const Noun& e)
     return s;
 }
 
+double floatGcd(double a, double b)
+{
+    a = std::fabs(a);
+    b = std::fabs(b);
+    if (!std::isfinite(a) || !std::isfinite(b)) return std::nan("");
+    // Euclid's steps on the floats, ending where the remainder is below
+    // 2^-43 of the larger argument: what is left is rounding, not a
+    // common divisor (1 +. 1.0001 is 0.0001).
+    const double small = std::ldexp(std::max(a, b), -43);
+    if (a < b) std::swap(a, b);
+    if (b == 0) return a;
+    for (;;) {
+        double r = std::fmod(a, b);
+        if (r <= small) return b;
+        a = b;
+        b = r;
+    }
+}
+
 Noun rationalNear(double d)
 {
     if (std::isnan(d)) fail(ErrorCode::Domain);

@@ -98,5 +98,7 @@ Noun exactConverted(const Noun& n, Type to);
 
 // x: y on floats: the simplest rational within J's tolerance of d.
 Noun rationalNear(double d);
+// The gcd of two floats as J computes it (NaN for an infinity).
+double floatGcd(double a, double b);
 
 }  // namespace j

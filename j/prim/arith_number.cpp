@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "j/prim/arith.h"
+#include "j/noun/exact.h"
 #include "j/prim/arith_exact.h"
 #include "j/prim/atomic.h"
 #include "j/prim/table.h"
@@ -109,7 +110,7 @@ std::uint64_t gcdU(I a, I b)
 
 constexpr std::uint64_t kMaxI = std::uint64_t(std::numeric_limits<I>::max());
 
-double gcdF(D a, D b) { return euclid(std::fabs(a), std::fabs(b), residueF); }
+double gcdF(D a, D b) { return floatGcd(a, b); }
 
 // A gcd in the first quadrant, positive real part and non-negative
 // imaginary part (J's canonical associate of the four).
