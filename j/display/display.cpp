@@ -152,6 +152,11 @@ Lines formatBoxes(const Noun& n, const Settings& s)
         // Nested boxes cost the cube of their depth to draw: stay interruptible.
         checkInterrupt();
         cells[std::size_t(i)] = formatNoun(n->data<Noun>()[i], s);
+        // Inside a box a control character (LF, CR, TAB, NUL, ...) shows as
+        // a blank, so that it cannot break or shift the frame.
+        for (std::string& line : cells[std::size_t(i)])
+            for (char& c : line)
+                if (static_cast<unsigned char>(c) < 32) c = ' ';
     }
     std::int64_t cols = rowLength(n);
     std::int64_t rowsPerGrid = n->rank() >= 2 ? n->dim(n->rank() - 2) : 1;
