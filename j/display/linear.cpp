@@ -75,16 +75,24 @@ bool constant(const Noun& n)
     return true;
 }
 
+// A float's spelling with a point where it has none (1. and 1.e20), so
+// that it reads back as a float.
+std::string withPoint(std::string text)
+{
+    if (text.find('.') == std::string::npos) {
+        std::size_t e = text.find('e');
+        text.insert(e == std::string::npos ? text.size() : e, ".");
+    }
+    return text;
+}
+
 // A number in a table's arithmetic form, spelt so that it keeps its type:
 // 1. for a whole float, 1j0 for a complex, 1x and 1r1 for exact numbers.
 // J writes an integer 1 as 01.
 std::string typedAtom(Type t, const std::string& text)
 {
     switch (t) {
-    case Type::Floating:
-        if (text.find_first_of(".e") == std::string::npos) return text + ".";
-        if (text.find('.') == std::string::npos) return text.substr(0, text.find('e')) + "." + text.substr(text.find('e'));
-        return text;
+    case Type::Floating: return withPoint(text);
     case Type::Complex: return text.find('j') == std::string::npos ? text + "j0" : text;
     case Type::Extended: return text + "x";
     case Type::Rational: return text.find('r') == std::string::npos ? text + "r1" : text;
@@ -226,8 +234,8 @@ std::string nounRep(const Noun& n, int digits)
     // Floats that would all read back as integers get a point in the last
     // atom (1 2. and 1.e20); an infinity shows the type already.
     if (n->type() == Type::Floating && atoms.find_first_of("._") == std::string::npos) {
-        std::size_t last = atoms.rfind(' ') + 1, e = atoms.find('e', last);
-        atoms.insert(e == std::string::npos ? atoms.size() : e, ".");
+        std::size_t last = atoms.rfind(' ') + 1;
+        atoms = atoms.substr(0, last) + withPoint(atoms.substr(last));
     }
     // Exact numbers keep their type: 12 5x, and 1 2r1 when no atom shows an r.
     if (n->type() == Type::Extended) atoms += 'x';
