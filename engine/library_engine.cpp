@@ -55,6 +55,8 @@ enum JType : std::int64_t {
     Floating = 8,
     Complex = 16,
     Boxed = 32,
+    Extended = 64,      // references to the engine's own numbers: read as text
+    Rational = 128,
     Literal2 = 131072,  // UTF-16 code units
     Literal4 = 262144,  // Unicode code points
 };
@@ -163,7 +165,7 @@ int LibraryEngine::fetch(const QString& name, RawNoun& out)
         if (extent < 0) return kInterface;
         if (__builtin_mul_overflow(out.count, extent, &out.count)) return kLimit;
     }
-    if (type == Boxed) return 0;
+    if (type == Boxed || type == Extended || type == Rational) return 0;
     const std::size_t size = elementSize(type);
     if (size == 0) return kNonce;
     std::int64_t byteCount = 0;
@@ -184,6 +186,7 @@ public:
         LibraryEngine& engine;
         int deepestBox = 0;
         bool usedLinearRep = false;
+        bool usedExact = false;
         bool usedPrecision = false;
         int precision = -1;
         ~Reading();
@@ -204,8 +207,33 @@ public:
         case Literal2:
         case Literal4: m_kind = Kind::Character; break;
         case Boxed: m_kind = Kind::Boxed; break;
+        case Extended:
+        case Rational: m_kind = Kind::Exact; return fetchExact();
         default: return kNonce;
         }
+        return 0;
+    }
+
+    // Extended integers and rationals are the engine's own references, so
+    // J spells them: every atom's digits (1r3 as J writes it) in one text,
+    // and their nearest floats.
+    int fetchExact()
+    {
+        if (m_raw.count == 0) return 0;
+        m_reading.usedExact = true;
+        if (int rc = m_reading.engine.Do(QStringLiteral("QuenloXS =. ; <@(' ' ,~ \":)\"0 , %1").arg(m_name))) return rc;
+        if (int rc = m_reading.engine.Do(QStringLiteral("QuenloXF =. _1 x: , %1").arg(m_name))) return rc;
+        RawNoun text, nearest;
+        if (int rc = m_reading.engine.fetch(QStringLiteral("QuenloXS"), text)) return rc;
+        if (int rc = m_reading.engine.fetch(QStringLiteral("QuenloXF"), nearest)) return rc;
+        if (text.type != Literal || text.shape.size() != 1 || nearest.shape.size() != 1 || nearest.count != m_raw.count
+            || (nearest.type != Floating && nearest.type != Integer))
+            return kInterface;
+        m_spellings = text.text(0, text.count).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (m_spellings.size() != m_raw.count) return kInterface;
+        m_nearest.resize(std::size_t(m_raw.count));
+        for (std::int64_t i = 0; i < m_raw.count; ++i)
+            m_nearest[std::size_t(i)] = nearest.type == Floating ? nearest.at<double>(i) : double(nearest.at<std::int64_t>(i));
         return 0;
     }
 
@@ -216,7 +244,11 @@ public:
     {
         return m_raw.type == Boolean ? m_raw.at<std::uint8_t>(i) : m_raw.at<std::int64_t>(i);
     }
-    double floating(std::int64_t i) const override { return m_raw.at<double>(i); }
+    double floating(std::int64_t i) const override
+    {
+        return m_kind == Kind::Exact ? m_nearest[std::size_t(i)] : m_raw.at<double>(i);
+    }
+    QString exactSpelling(std::int64_t i) const override { return m_spellings[qsizetype(i)]; }
     std::complex<double> complex(std::int64_t i) const override
     {
         return {m_raw.at<double>(2 * i), m_raw.at<double>(2 * i + 1)};
@@ -266,6 +298,8 @@ private:
     int m_depth;
     RawNoun m_raw;
     Kind m_kind = Kind::Boxed;
+    QStringList m_spellings;        // Exact: J's text of each atom
+    std::vector<double> m_nearest;  // Exact: the nearest floats
 };
 
 LibraryNoun::Reading::~Reading()
@@ -273,6 +307,7 @@ LibraryNoun::Reading::~Reading()
     QStringList names;
     if (usedPrecision) names << QStringLiteral("QuenloPP");
     if (usedLinearRep) names << QStringLiteral("QuenloLR");
+    if (usedExact) names << QStringLiteral("QuenloXS") << QStringLiteral("QuenloXF");
     for (int d = 1; d <= deepestBox; ++d) names << QStringLiteral("QuenloB%1").arg(d);
     if (!names.isEmpty()) engine.Do(QStringLiteral("0 0 $ 4!:55 ;:'%1'").arg(names.join(' ')));
 }

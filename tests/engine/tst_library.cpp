@@ -2,6 +2,7 @@
 // through a stand-in library with scripted answers: loading and its
 // failures, how each type of noun crosses to the console (the same values
 // the built-in engine gives), error codes, Clear, and the choice of engine.
+#include <QFile>
 #include <QTest>
 #include <dlfcn.h>
 
@@ -55,6 +56,8 @@ private slots:
     void loadFailures();
     void factoryChoosesByEnvironment_data();
     void factoryChoosesByEnvironment();
+    void exactNumbersFromAnInstalledJ_data();
+    void exactNumbersFromAnInstalledJ();
 };
 
 void LibraryEngineTest::conversion_data()
@@ -162,7 +165,7 @@ void LibraryEngineTest::getErrorCodes_data()
     QTest::newRow("negative extent") << "" << "StandinNegativeExtent" << 7;
     QTest::newRow("more elements than memory holds") << "" << "StandinHugeShape" << 10;
     QTest::newRow("no data address") << "" << "StandinNullData" << 7;
-    QTest::newRow("type the console cannot show") << "" << "StandinExtended" << 11;
+    QTest::newRow("type the console cannot show") << "" << "StandinSparse" << 11;
 }
 
 void LibraryEngineTest::getErrorCodes()
@@ -292,5 +295,38 @@ void LibraryEngineTest::factoryChoosesByEnvironment()
     QCOMPARE(getText(*e, "JGet"), QString("[3]{#1 #2 #3}"));
 }
 
+// Extended integers and rationals are references inside a real engine, read
+// as J's own text: the console shows them as the built-in engine does. Needs
+// an installed J library (QUENLO_TEST_JLIB, else the reference beside the
+// repository).
+void LibraryEngineTest::exactNumbersFromAnInstalledJ_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::newRow("every digit") << "! 30x";
+    QTest::newRow("rationals and an integer") << "1r3 _2r5 7";
+    QTest::newRow("table") << "2 2 $ 1r2 3 4 5x";
+    QTest::newRow("in a box") << "'a' ; < ! 25x";
+    QTest::newRow("empty") << "i. 0x";
+    QTest::newRow("beyond a float") << "x: 1e400";
+}
+
+void LibraryEngineTest::exactNumbersFromAnInstalledJ()
+{
+    QFETCH(QString, expression);
+    QString path = qEnvironmentVariable("QUENLO_TEST_JLIB", QStringLiteral(REFERENCE_JLIB));
+    if (!QFile::exists(path)) QSKIP(qPrintable("no J engine library at " + path + " (set QUENLO_TEST_JLIB)"));
+    static std::unique_ptr<engine::JEngine> installed = engine::makeLibraryEngine(path);
+    auto builtin = engine::makeBuiltinEngine();
+    JValue fromJ, ours;
+    QCOMPARE(installed->Do("JGet=. " + expression), 0);
+    QCOMPARE(installed->GetB("JGet", fromJ), 0);
+    QCOMPARE(builtin->Do("JGet=. " + expression), 0);
+    QCOMPARE(builtin->GetB("JGet", ours), 0);
+    QCOMPARE(describe(fromJ), describe(ours));
+    QCOMPARE(installed->Do("names =: (<'names') -.~ (4!:1) 0 1 2 3"), 0);
+    QCOMPARE(getText(*installed, "names"), QString("[1]{'JGet'}"));  // its own names erased
+}
+
 QTEST_APPLESS_MAIN(LibraryEngineTest)
 #include "tst_library.moc"
+

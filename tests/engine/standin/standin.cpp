@@ -317,7 +317,7 @@ I address(const void* p) { return I(reinterpret_cast<std::uintptr_t>(p)); }
 [[maybe_unused]] bool malformed(Session& s, const std::string& name, I* type, I* rank, I* shape, I* data)
 {
     static const std::set<std::string> names = {"StandinBadRank",    "StandinNullShape", "StandinNegativeExtent",
-                                                "StandinHugeShape",  "StandinNullData",  "StandinExtended"};
+                                                "StandinHugeShape",  "StandinNullData",  "StandinSparse"};
     if (!names.count(name)) return false;
     s.answerData.assign(64, '\0');
     s.answerShape.clear();
@@ -332,7 +332,7 @@ I address(const void* p) { return I(reinterpret_cast<std::uintptr_t>(p)); }
         s.answerShape = {3};
         *data = 0;
     }
-    if (name == "StandinExtended") *type = 64;  // extended integers: not among the console's types
+    if (name == "StandinSparse") *type = 1024;  // a sparse boolean array: not among the console's types
     if (!s.answerShape.empty()) *rank = I(s.answerShape.size());
     *shape = s.answerShape.empty() ? 0 : address(s.answerShape.data());
     return true;
