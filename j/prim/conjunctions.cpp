@@ -133,7 +133,8 @@ Noun composeDyad(const Verb& self, const Noun& x, const Noun& y)
 }
 
 // m&v y is m v y; u&n y is y u n. A bonded verb has no dyad: J 9.8 gives
-// valence error for x m&v y.
+// valence error for x m&v y. Its ranks are infinite, as J gives them: v
+// applies at its own rank inside, and u@(m&v) takes the whole argument.
 Noun bondLeftMonad(const Verb& self, const Noun& y) { return applyDyad(V(self), self.u.noun(), y); }
 Noun bondRightMonad(const Verb& self, const Noun& y) { return applyDyad(U(self), y, self.v.noun()); }
 Noun bondDyad(const Verb&, const Noun&, const Noun&) { fail(ErrorCode::Valence); }
@@ -144,12 +145,12 @@ Value bondOrCompose(const Modifier& self, const Value& u, const Value& v)
 {
     if (u.isNoun() && v.isNoun()) fail(ErrorCode::Domain);
     if (u.isNoun()) {
-        Ranks r{verbOperand(v).ranks.right, kInfinite, kInfinite};
+        Ranks r{kInfinite, kInfinite, kInfinite};
         std::uint32_t flags = isAtom(u) && atomicDyad(v) ? std::uint32_t(kAtomicMonad) : 0;
         return Value(derivedVerb(self.id, u, v, bondLeftMonad, bondDyad, r, flags));
     }
     if (v.isNoun()) {
-        Ranks r{u.verb()->ranks.left, kInfinite, kInfinite};
+        Ranks r{kInfinite, kInfinite, kInfinite};
         std::uint32_t flags = isAtom(v) && atomicDyad(u) ? std::uint32_t(kAtomicMonad) : 0;
         return Value(derivedVerb(self.id, u, v, bondRightMonad, bondDyad, r, flags));
     }
