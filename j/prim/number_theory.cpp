@@ -8,6 +8,7 @@
 #include "j/noun/exact.h"
 #include "j/prim/atomic.h"
 #include "j/prim/primes.h"
+#include "j/prim/primes_big.h"
 #include "j/prim/rank.h"
 #include "j/prim/number_theory.h"
 
@@ -110,6 +111,211 @@ Noun extendedAsIntegers(const Noun& y)
     return r;
 }
 
+// ---- Whole numbers beyond 64 bits ----
+
+constexpr double kBeyondIntegers = 9.2233720368547758e18;
+
+bool isExact(const Noun& y) { return y->type() == Type::Extended || y->type() == Type::Rational; }
+
+// Whether y needs the arbitrary-size routines: extended and rational
+// numbers, and floats beyond the integers.
+bool needsBig(const Noun& y)
+{
+    if (isExact(y)) return true;
+    for (I i = 0, n = y->count(); i < n; ++i) {
+        double d;
+        if (y->type() == Type::Floating) d = y->data<double>()[i];
+        else if (y->type() == Type::Complex) d = y->data<Complex>()[i].real();
+        else return false;
+        if (std::fabs(d) >= kBeyondIntegers) return true;
+    }
+    return false;
+}
+
+enum class Rounding { Whole, Down, Up };
+
+// Atom i of y as a whole number of any size, or false when it is not whole
+// (within tolerance). A float is taken at its exact value.
+bool bigWholeAt(const Noun& y, I i, mpz_ptr out)
+{
+    if (y->type() == Type::Extended) {
+        mpz_set(out, ZView(y->data<Noun>()[i]));
+        return true;
+    }
+    if (y->type() == Type::Rational) {
+        const Noun& e = y->data<Noun>()[i];
+        if (rationalInfinite(e)) fail(ErrorCode::Domain);
+        QView q(e);
+        if (mpz_cmp_ui(mpq_denref(q.v), 1) != 0) return false;
+        mpz_set(out, mpq_numref(q.v));
+        return true;
+    }
+    double d;
+    if (!wholeAt(y, i, d)) return false;
+    if (!std::isfinite(d)) fail(ErrorCode::Domain);
+    mpz_set_d(out, d);
+    return true;
+}
+
+// The same where Whole gives domain error for a number that is not whole
+// and Down and Up round it.
+void bigAt(const Noun& y, I i, Rounding how, mpz_ptr out)
+{
+    if (bigWholeAt(y, i, out)) return;
+    if (how == Rounding::Whole) fail(ErrorCode::Domain);
+    if (y->type() == Type::Rational) {
+        QView q(y->data<Noun>()[i]);
+        if (how == Rounding::Up) mpz_cdiv_q(out, mpq_numref(q.v), mpq_denref(q.v));
+        else mpz_fdiv_q(out, mpq_numref(q.v), mpq_denref(q.v));
+        return;
+    }
+    double d = realAt(y, i);
+    if (!std::isfinite(d)) fail(ErrorCode::Domain);
+    mpz_set_d(out, how == Rounding::Up ? std::ceil(d) : std::floor(d));
+}
+
+// Atom i of y as a whole number that fits in 64 bits, or false.
+bool smallAt(const Noun& y, I i, I& out)
+{
+    Mpz n;
+    bigAt(y, i, Rounding::Whole, n);
+    if (!mpz_fits_slong_p(n)) return false;
+    out = mpz_get_si(n);
+    return true;
+}
+
+// The prime factors of the one atom of y (domain error unless whole and
+// positive).
+BigNumbers bigFactorsOfAtom(const Noun& y)
+{
+    Mpz n;
+    bigAt(y, 0, Rounding::Whole, n);
+    if (mpz_sgn(n.v) <= 0) fail(ErrorCode::Domain);
+    return bigPrimeFactors(n);
+}
+
+// Numbers as a list: extended when asked or when one does not fit in an
+// integer.
+Noun bigList(const std::vector<const Mpz*>& v, I rows, bool extended)
+{
+    for (const Mpz* m : v) extended = extended || !mpz_fits_slong_p(*m);
+    std::vector<I> shape = rows ? std::vector<I>{rows, I(v.size()) / rows} : std::vector<I>{I(v.size())};
+    Noun r = makeNoun(extended ? Type::Extended : Type::Integer, shape);
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        if (extended) r.mut()->data<Noun>()[k] = extendedOf(*v[k]);
+        else r.mut()->data<I>()[k] = mpz_get_si(*v[k]);
+    }
+    return r;
+}
+
+// The distinct primes of a factorization in ascending order and their
+// exponents.
+void bigPrimePowers(const BigNumbers& factors, std::vector<const Mpz*>& primes, std::vector<std::unique_ptr<Mpz>>& counts)
+{
+    for (const auto& f : factors) {
+        if (!primes.empty() && mpz_cmp(*primes.back(), *f) == 0) {
+            mpz_add_ui(*counts.back(), *counts.back(), 1);
+            continue;
+        }
+        primes.push_back(f.get());
+        counts.push_back(std::make_unique<Mpz>());
+        mpz_set_ui(*counts.back(), 1);
+    }
+}
+
+// The index of the prime p among the primes (p: index is p).
+I bigPrimeIndex(mpz_srcptr p)
+{
+    if (mpz_cmp_d(p, kPrimeCountLimit) > 0) fail(ErrorCode::Limit);
+    return I(primesBelow(mpz_get_ui(p)));
+}
+
+// x q: y for a y beyond 64 bits: extended exponents for an extended y.
+Noun bigExponentsOf(const Noun& x, const Noun& y)
+{
+    BigNumbers factors = bigFactorsOfAtom(y);
+    std::vector<const Mpz*> primes;
+    std::vector<std::unique_ptr<Mpz>> counts;
+    bigPrimePowers(factors, primes, counts);
+    double limit = realAtom(x);
+    I n;
+    if (std::isinf(limit) && limit > 0) {
+        n = primes.empty() ? 0 : bigPrimeIndex(*primes.back()) + 1;
+    } else {
+        n = wholeAtom(x);
+        if (n < 0) fail(ErrorCode::Domain);
+    }
+    bool extended = isExact(y);
+    Noun r = makeList(extended ? Type::Extended : Type::Integer, n);
+    if (!extended) std::fill(r.mut()->data<I>(), r.mut()->data<I>() + n, I(0));
+    for (std::size_t k = 0; k < primes.size(); ++k) {
+        if (mpz_cmp_d(*primes[k], kPrimeCountLimit) > 0) {
+            if (n > kPrimeIndexLimit) fail(ErrorCode::Limit);
+            continue;  // beyond the n asked for
+        }
+        I index = bigPrimeIndex(*primes[k]);
+        if (index >= n) continue;
+        if (extended) r.mut()->data<Noun>()[index] = extendedOf(*counts[k]);
+        else r.mut()->data<I>()[index] = mpz_get_si(*counts[k]);
+    }
+    return r;
+}
+
+// x p: y, codes 0 1 4 _4 5 6, for a y beyond 64 bits or of a type that
+// gives extended results (floats and rationals for 4 _4 5).
+Noun bigPrimeCodes(I code, const Noun& y)
+{
+    bool boolean = code == 0 || code == 1 || code == 6;
+    if (!boolean && code != 4 && code != -4 && code != 5) fail(ErrorCode::Domain);
+    Noun r = makeNoun(boolean ? Type::Boolean : Type::Extended, y->shape());
+    Mpz n, out;
+    for (I i = 0, count = y->count(); i < count; ++i) {
+        checkInterrupt();
+        switch (code) {
+        case 0:
+        case 1: {
+            bool prime = bigWholeAt(y, i, n) && bigIsPrime(n);
+            r.mut()->data<std::uint8_t>()[i] = std::uint8_t(code == 1 ? prime : !prime);
+            continue;
+        }
+        case 6: {
+            I v;
+            if (!smallAt(y, i, v)) fail(ErrorCode::Domain);
+            r.mut()->data<std::uint8_t>()[i] = v > 5 && isPrime(U(v));
+            continue;
+        }
+        case 4:
+            bigAt(y, i, Rounding::Down, n);
+            bigNextPrime(out, n);
+            break;
+        case -4:
+            bigAt(y, i, Rounding::Up, n);
+            if (mpz_cmp_ui(n.v, 2) <= 0) fail(ErrorCode::Domain);
+            bigPreviousPrime(out, n);
+            break;
+        default: {  // 5: the totient
+            bigAt(y, i, Rounding::Whole, n);
+            if (mpz_sgn(n.v) < 0) fail(ErrorCode::Domain);
+            mpz_set(out, n);
+            if (mpz_sgn(n.v) == 0) break;
+            std::vector<const Mpz*> primes;
+            std::vector<std::unique_ptr<Mpz>> counts;
+            BigNumbers factors = bigPrimeFactors(n);
+            bigPrimePowers(factors, primes, counts);
+            Mpz less;
+            for (const Mpz* p : primes) {
+                mpz_divexact(out, out, *p);
+                mpz_sub_ui(less, *p, 1);
+                mpz_mul(out, out, less);
+            }
+            break;
+        }
+        }
+        r.mut()->data<Noun>()[i] = extendedOf(out);
+    }
+    return r;
+}
+
 // ---- The verbs ----
 
 }  // namespace
@@ -191,6 +397,19 @@ I primeCodeAt(I code, const Noun& y, I i)
 Noun primeFunctionAtom(const Noun& x, const Noun& y)
 {
     I code = wholeAtom(x);
+    if ((code == 2 || code == 3) && needsBig(y)) {
+        BigNumbers factors = bigFactorsOfAtom(y);
+        std::vector<const Mpz*> v;
+        if (code == 3) {
+            for (const auto& m : factors) v.push_back(m.get());
+            return bigList(v, 0, isExact(y));
+        }
+        std::vector<std::unique_ptr<Mpz>> counts;
+        bigPrimePowers(factors, v, counts);
+        std::size_t distinct = v.size();
+        for (std::size_t k = 0; k < distinct; ++k) v.push_back(counts[k].get());
+        return bigList(v, 2, isExact(y));
+    }
     if (code == 3) return listOf(factorsOfAtom(y));
     if (code == 2) {
         std::vector<U> primes, counts;
@@ -229,7 +448,18 @@ Noun primeFunction(const Verb&, const Noun& x, const Noun& y)
     numericTypeOf(y);
     I code = wholeAtom(x);
     if (code == 2 || code == 3) return monadCells(y, 0, [&x](const Noun& atom) { return primeFunctionAtom(x, atom); });
-    if (code == -1) return primeCounts(y);
+    if (code == -1) {
+        if (!isExact(y)) return primeCounts(y);
+        // Exact numbers are counted as floats once they fit in 64 bits.
+        for (I i = 0, n = y->count(); i < n; ++i) {
+            Mpz v;
+            bigAt(y, i, Rounding::Up, v);
+            if (!mpz_fits_slong_p(v)) fail(ErrorCode::Domain);
+        }
+        return primeCounts(toType(y, Type::Floating));
+    }
+    bool floatArgument = y->type() == Type::Floating || y->type() == Type::Complex;
+    if (needsBig(y) || (floatArgument && (code == 4 || code == -4 || code == 5))) return bigPrimeCodes(code, y);
     bool boolean = code == 0 || code == 1 || code == 6;
     Noun r = makeNoun(boolean ? Type::Boolean : Type::Integer, y->shape());
     for (I i = 0, n = y->count(); i < n; ++i) {
@@ -243,15 +473,19 @@ Noun primeFunction(const Verb&, const Noun& x, const Noun& y)
 
 // q: y — the prime factors of y, in ascending order (extended for an
 // extended y)
-Noun factorsOf(const Verb& self, const Noun& y)
+Noun factorsOf(const Verb&, const Noun& y)
 {
-    if (Noun k = extendedAsIntegers(y)) return exactConverted(factorsOf(self, k), Type::Extended);
-    return listOf(factorsOfAtom(y));
+    if (!needsBig(y)) return listOf(factorsOfAtom(y));
+    BigNumbers f = bigFactorsOfAtom(y);
+    std::vector<const Mpz*> v;
+    for (const auto& m : f) v.push_back(m.get());
+    return bigList(v, 0, isExact(y));
 }
 
 // x q: y — the exponents of the first x primes in y (all of them for _)
 Noun exponentsOf(const Verb&, const Noun& x, const Noun& y)
 {
+    if (needsBig(y)) return bigExponentsOf(x, y);
     std::vector<U> primes, counts;
     primePowers(factorsOfAtom(y), primes, counts);
     double limit = realAtom(x);
