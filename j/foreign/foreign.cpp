@@ -1,5 +1,6 @@
 // m !: n — the foreigns: verbs that reach the session rather than the
-// arguments (timing, settings, names, error messages, representations).
+// arguments (timing, settings, names, error messages, representations,
+// applying a verb given as text).
 #include <algorithm>
 #include <chrono>
 
@@ -31,6 +32,15 @@ Noun timeDyad(const Verb&, const Noun& x, const Noun& y)
     std::int64_t runs = toInt(x);
     if (runs < 1) fail(ErrorCode::Domain);
     return atomF(timeSentence(textOf(y), runs));
+}
+
+// x 128!:2 y — the verb that the sentence x gives, applied to y; a
+// sentence that gives no verb is a syntax error, as in J.
+Noun applySentence(const Verb&, const Noun& x, const Noun& y)
+{
+    Value v = Session::current().evaluate(textOf(x));
+    if (!v.isVerb()) fail(ErrorCode::Syntax);
+    return applyMonad(*v.verb(), y);
 }
 
 // 9!:10 — the print precision; 9!:11 y sets it (1 to 20).
@@ -189,6 +199,7 @@ constexpr Foreign kForeigns[] = {
     {9, 11, setPrintPrecision, nullptr, {}},
     {9, 18, comparisonTolerance, nullptr, {}},
     {9, 19, setComparisonTolerance, nullptr, {}},
+    {128, 2, nullptr, applySentence, {kInfinite, 1, kInfinite}},
 };
 
 }  // namespace
