@@ -1,11 +1,14 @@
 // The built-in engine: our own J interpreter behind the engine interface.
 #include <atomic>
 
+#include <QtGlobal>
+
 #include "engine/JEngine.h"
 #include "engine/console_value.h"
 #include "j/display/display.h"
 #include "j/interrupt.h"
 #include "j/session.h"
+#include "j/stdlib/stdlib.h"
 
 namespace engine {
 
@@ -75,12 +78,13 @@ private:
 class BuiltinEngine : public JEngine {
 public:
     // What a sentence writes to the session's output (1!:2 ]2) goes on to the
-    // console as it is written.
+    // console as it is written. The session starts with the standard library.
     BuiltinEngine()
     {
         m_session.output = [this](std::string_view text) {
             writeOutput(QString::fromUtf8(text.data(), qsizetype(text.size())));
         };
+        loadLibrary();
     }
 
     int Do(const QString& sentence) override
@@ -98,7 +102,12 @@ public:
         return toConsoleValue(source, value, &m_stop);
     }
 
-    void Clear() override { m_session.clear(); }
+    // Clear-J: a fresh session, with the standard library loaded again.
+    void Clear() override
+    {
+        m_session.clear();
+        loadLibrary();
+    }
 
     void Interrupt() override
     {
@@ -107,6 +116,13 @@ public:
     }
 
 private:
+    // A fault of the library is reported rather than passing unseen.
+    void loadLibrary()
+    {
+        std::string report = j::loadStandardLibrary(m_session);
+        if (!report.empty()) qWarning("standard library: %s", report.c_str());
+    }
+
     j::Session m_session;
     std::atomic<bool> m_stop{false};
 };

@@ -293,7 +293,7 @@ def main():
         print(f"difftest: no engine at {args.ours}; build it first", file=sys.stderr)
         return 2
     ref = Engine("ref", [jref, "-jprofile"], args.cpu_limit, memory_mb=args.memory_mb)
-    ours = Engine("ours", [args.ours], args.cpu_limit, memory_mb=args.memory_mb)
+    ours = Engine("ours", [args.ours, "-jprofile"], args.cpu_limit, memory_mb=args.memory_mb)
     known = Known(os.path.join(HERE, "known-differences.txt"))
     camp = Campaign(ref, ours, known)
 

@@ -1,5 +1,7 @@
 // Golden cases: J sentences with exactly what a J session prints for them.
 // Each case runs in a fresh session; errors compare by their first line.
+// Sessions start bare, as the reference runs them (jconsole -jprofile),
+// except for the files stdlib*.cases, which test the standard library.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <sstream>
 
 #include "j/session.h"
+#include "j/stdlib/stdlib.h"
 
 namespace {
 
@@ -87,6 +90,7 @@ TEST_P(Golden, PrintsWhatJPrints)
 {
     const Case& c = GetParam();
     j::Session session;
+    if (c.file.rfind("stdlib", 0) == 0) ASSERT_EQ(j::loadStandardLibrary(session), "");
     std::string out;
     for (const std::string& s : c.sentences) out += session.run(s).output;
     EXPECT_EQ(splitLines(out), c.expected) << c.file << ": " << c.title << "\n--- got:\n" << out;
