@@ -49,6 +49,7 @@ bench: build
 	bench/targets.sh $(BUILD)/bin/jbatch
 	bench/compare.sh $(BUILD)/bin/jbatch
 	bench/compare.sh $(BUILD)/bin/jbatch 5 bench/numbers.txt
+	bench/stdlib.sh $(BUILD)/bin/jbatch
 
 $(BUILD)-fuzz/build.ninja: CMakeLists.txt
 	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENLO_FUZZ=ON -DQUENLO_ENGINE_ONLY=ON
