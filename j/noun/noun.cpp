@@ -123,8 +123,21 @@ void account(std::int64_t bytes)
     if (t_inUse > t_peak) t_peak = t_inUse;
 }
 
-void* allocate(std::size_t bytes, bool& small)
+// zeroed: the block must read as zeros. Big blocks then come from calloc,
+// whose fresh pages from the system are zero already and are not written:
+// an array of billions of zeros costs nothing until it is read.
+void* allocate(std::size_t bytes, bool& small, bool zeroed = false)
 {
+    if (zeroed && bytes >= 2 * kHugePage) {
+        small = false;
+        void* p = std::calloc(1, bytes);
+        if (p) {
+            auto start = (reinterpret_cast<std::uintptr_t>(p) + kHugePage - 1) / kHugePage * kHugePage;
+            auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) / kHugePage * kHugePage;
+            if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        }
+        return p;
+    }
     small = kPooled && bytes <= kSmallBlock;
     if (small) {
         if (!t_freeBlocks && !refillSmall()) return nullptr;
@@ -154,7 +167,7 @@ void release(void* p, bool small)
 
 }  // namespace
 
-Noun makeNoun(Type type, ShapeView shape)
+Noun makeArray(Type type, ShapeView shape, bool zeroed)
 {
     std::int64_t count = shapeCount(shape);
     if (shape.size() > 64) fail(ErrorCode::Limit);
@@ -162,7 +175,7 @@ Noun makeNoun(Type type, ShapeView shape)
     std::size_t bytes = std::size_t(count) * elementSize(type);
     if (bytes > memoryCap()) fail(ErrorCode::OutOfMemory);
     bool small;
-    void* block = allocate(head + bytes + 16, small);
+    void* block = allocate(head + bytes + 16, small, zeroed);
     if (!block) fail(ErrorCode::OutOfMemory);
     account(std::int64_t(head + bytes + 16));
     Array* a = new (block) Array();
@@ -173,9 +186,14 @@ Noun makeNoun(Type type, ShapeView shape)
     a->m_bytes = std::int64_t(head + bytes + 16);
     if (!shape.empty()) std::memcpy(a->mutableShape(), shape.data(), shape.size() * sizeof(std::int64_t));
     a->m_data = static_cast<char*>(block) + head;
-    if (holdsNouns(type)) std::memset(a->m_data, 0, bytes);  // null Nouns
+    bool zeroedAlready = zeroed && head + bytes + 16 >= 2 * kHugePage;
+    if ((holdsNouns(type) || zeroed) && !zeroedAlready) std::memset(a->m_data, 0, bytes);  // null Nouns
     return Noun(a);
 }
+
+Noun makeNoun(Type type, ShapeView shape) { return makeArray(type, shape, false); }
+
+Noun makeZeroedNoun(Type type, ShapeView shape) { return makeArray(type, shape, true); }
 
 void Noun::destroy(Array* p)
 {

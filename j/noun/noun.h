@@ -63,7 +63,7 @@ public:
 
 private:
     friend class Noun;
-    friend Noun makeNoun(Type, ShapeView);
+    friend Noun makeArray(Type, ShapeView, bool zeroed);
     friend void growItems(Noun& n, std::int64_t more);
     Array() = default;
     // The shape sits right after the header, in the same block.
@@ -104,7 +104,7 @@ public:
     }
 
 private:
-    friend Noun makeNoun(Type, ShapeView);
+    friend Noun makeArray(Type, ShapeView, bool zeroed);
     friend void growItems(Noun& n, std::int64_t more);
     explicit Noun(Array* p) : m_p(p) {}
     static void destroy(Array* p);
@@ -125,6 +125,10 @@ void resetPeakBytes();
 // A new array of the given type and shape. Numbers and characters are left
 // uninitialised, boxes empty (null), extended and rational numbers 0 (null). Fails with limit error or out of memory.
 Noun makeNoun(Type type, ShapeView shape);
+// The same with every element zero (every byte 0), cheap for big arrays.
+Noun makeZeroedNoun(Type type, ShapeView shape);
+// What both make (zeroed or not).
+Noun makeArray(Type type, ShapeView shape, bool zeroed);
 inline Noun makeNoun(Type type, std::initializer_list<std::int64_t> shape)
 {
     return makeNoun(type, ShapeView(shape.begin(), shape.size()));

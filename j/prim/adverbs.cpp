@@ -106,15 +106,15 @@ Noun identityOf(const Verb& u)
     switch (u.id) {
     case Prim::Plus:
     case Prim::Minus:
-    case Prim::Residue: return atomI(0);
-    case Prim::Times:
-    case Prim::Divide:
-    case Prim::Exponential:
-    case Prim::Factorial: return atomI(1);
+    case Prim::Residue:
     case Prim::Gcd:
     case Prim::NotEqual:
     case Prim::Box:
     case Prim::Open: return atomB(false);
+    case Prim::Times:
+    case Prim::Divide:
+    case Prim::Exponential:
+    case Prim::Factorial:
     case Prim::Lcm:
     case Prim::Equal:
     case Prim::Decrement:

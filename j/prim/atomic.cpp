@@ -95,24 +95,6 @@ Fold foldOf(const Verb& u)
     }
 }
 
-// The identity element of an insert over no items (a null Noun: none here).
-Noun identity(Fold f, Type t)
-{
-    switch (f) {
-    case Fold::Plus:
-    case Fold::Minus: return t == Type::Floating ? atomF(0) : atomI(0);
-    case Fold::Times: return t == Type::Floating ? atomF(1) : atomI(1);
-    case Fold::Min: return atomF(HUGE_VAL);
-    case Fold::Max: return atomF(-HUGE_VAL);
-    case Fold::Or:
-    case Fold::NotEqual: return t == Type::Boolean ? atomB(false) : Noun();
-    case Fold::And:
-    case Fold::Equal: return t == Type::Boolean ? atomB(true) : Noun();
-    case Fold::None: break;
-    }
-    return Noun();
-}
-
 // The shape of one item of y.
 std::vector<I> itemShape(const Noun& y)
 {
@@ -401,16 +383,9 @@ Noun insertFast(const Verb& u, const Noun& y)
     // u/ of an atom or of a single item is that item.
     if (y->rank() == 0) return y;
     if (y->items() == 1) return itemAt(y, 0);
+    // No items: the identity element, from insert's general path.
+    if (y->items() == 0) return Noun();
     Type acc;
-    if (y->items() == 0) {
-        // No items: the identity element, once per atom of an item.
-        Noun id = identity(f, y->type());
-        if (!id) return Noun();
-        Noun r = makeNoun(id->type(), itemShape(y));
-        std::size_t size = elementSize(id->type());
-        for (I i = 0; i < r->count(); ++i) std::memcpy(static_cast<char*>(r.mut()->raw()) + i * size, id->raw(), size);
-        return r;
-    }
     // Fast path: sums and products of exact lists, accumulated in place.
     if (isExact(y->type()) && y->rank() == 1 && (f == Fold::Plus || f == Fold::Times))
         return exactFold(y, f == Fold::Times);

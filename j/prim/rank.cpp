@@ -258,6 +258,10 @@ Noun sameResultEachCell(ShapeView frame, const Noun& one)
 {
     std::vector<std::int64_t> shape(frame.begin(), frame.end());
     shape.insert(shape.end(), one->shape().begin(), one->shape().end());
+    std::size_t oneBytes = std::size_t(one->count()) * elementSize(one->type());
+    const char* oneData = static_cast<const char*>(one->raw());
+    if (!holdsNouns(one->type()) && std::all_of(oneData, oneData + oneBytes, [](char b) { return b == 0; }))
+        return makeZeroedNoun(one->type(), shape);
     Noun out = makeNoun(one->type(), shape);
     std::int64_t c = one->count(), n = c ? out->count() / c : 0;
     std::size_t bytes = std::size_t(c) * elementSize(one->type());

@@ -205,22 +205,6 @@ TEST(InsertFast, AgreesWithFoldingTheVerb)
     }
 }
 
-TEST(InsertFast, EmptyArgumentsGiveTheIdentity)
-{
-    struct Row {
-        const char* spelling;
-        Noun y;
-        Noun want;
-    } rows[] = {
-        {"+", j::makeList(Type::Integer, 0), j::atomI(0)},
-        {"*", j::makeList(Type::Floating, 0), j::atomF(1)},
-        {"<.", j::makeList(Type::Integer, 0), j::atomF(HUGE_VAL)},
-        {">.", j::makeList(Type::Floating, 0), j::atomF(-HUGE_VAL)},
-        {"+", j::makeNoun(Type::Integer, {0, 3}), integers({0, 0, 0})},
-    };
-    for (const Row& r : rows) expectSame(j::insertFast(verb(r.spelling), r.y), r.want, r.spelling);
-}
-
 TEST(PrefixScanFast, AgreesWithInsertOverEachPrefix)
 {
     for (const char* spelling : {"+", "-", "*", "<.", ">.", "+.", "*.", "~:"}) {
