@@ -124,6 +124,8 @@ std::string arithmeticForm(const Noun& n, int digits)
         countdown = d == -1 && a == count - 1;
     } else if (t == Type::Floating || t == Type::Complex) {
         auto at = [&](std::int64_t i) { return t == Type::Floating ? Complex(n->data<double>()[i]) : n->data<Complex>()[i]; };
+        for (std::int64_t i = 0; i < count; ++i)
+            if (!std::isfinite(at(i).real()) || !std::isfinite(at(i).imag())) return {};
         Complex a = at(0), d = at(1) - a;
         // Equal within J's comparison tolerance.
         auto near = [](Complex p, Complex q) { return std::abs(p - q) <= std::ldexp(1.0, -44) * std::max(std::abs(p), std::abs(q)); };

@@ -92,14 +92,15 @@ Noun openVerb(const Verb&, const Noun& y) { return open(y); }
 // ; y — raze
 Noun razeVerb(const Verb&, const Noun& y) { return raze(y); }
 
-// x ; y — link: x boxed, joined to y boxed unless y is boxed already.
+// x ; y — link: x boxed, joined to y boxed unless y is boxed already (an
+// empty list of boxes is boxed like any other empty list).
 // (The elements of a boxed noun are the boxes' contents.)
 Noun link(const Verb&, const Noun& x, const Noun& y)
 {
-    if (y->type() != Type::Boxed || y->rank() == 0) {
+    if (y->type() != Type::Boxed || y->rank() == 0 || y->count() == 0) {
         Noun r = makeList(Type::Boxed, 2);
         r.mut()->data<Noun>()[0] = x;
-        r.mut()->data<Noun>()[1] = y->type() == Type::Boxed ? y->data<Noun>()[0] : y;
+        r.mut()->data<Noun>()[1] = y->type() == Type::Boxed && y->rank() == 0 ? y->data<Noun>()[0] : y;
         return r;
     }
     std::vector<std::int64_t> shape(y->shape().begin(), y->shape().end());

@@ -10,6 +10,7 @@
 #include "j/prim/primes.h"
 #include "j/prim/primes_big.h"
 #include "j/prim/rank.h"
+#include "j/prim/structural_util.h"
 #include "j/prim/number_theory.h"
 
 namespace j {
@@ -90,10 +91,10 @@ void primePowers(const std::vector<U>& factors, std::vector<U>& primes, std::vec
     }
 }
 
-// The prime factors of a whole y >= 1 (domain error otherwise).
-std::vector<U> factorsOfAtom(const Noun& y)
+// The prime factors of atom i of y, whole and >= 1 (domain error otherwise).
+std::vector<U> factorsOfAtom(const Noun& y, I i = 0)
 {
-    I n = wholeAtom(y);
+    I n = wholeIntAt(y, i);
     if (n < 1) fail(ErrorCode::Domain);
     std::vector<U> f;
     primeFactors(U(n), f);
@@ -184,12 +185,12 @@ bool smallAt(const Noun& y, I i, I& out)
     return true;
 }
 
-// The prime factors of the one atom of y (domain error unless whole and
+// The prime factors of atom i of y (domain error unless whole and
 // positive).
-BigNumbers bigFactorsOfAtom(const Noun& y)
+BigNumbers bigFactorsOfAtom(const Noun& y, I i = 0)
 {
     Mpz n;
-    bigAt(y, 0, Rounding::Whole, n);
+    bigAt(y, i, Rounding::Whole, n);
     if (mpz_sgn(n.v) <= 0) fail(ErrorCode::Domain);
     return bigPrimeFactors(n);
 }
@@ -316,6 +317,48 @@ Noun bigPrimeCodes(I code, const Noun& y)
     return r;
 }
 
+// Each atom's prime factors as a row of a table with y's shape as frame,
+// short rows padded with 1.
+Noun factorRows(const Noun& y)
+{
+    const I n = y->count();
+    std::vector<I> shape(y->shape().begin(), y->shape().end());
+    if (!needsBig(y)) {
+        numericTypeOf(y);
+        std::vector<std::vector<U>> rows(static_cast<std::size_t>(n));
+        std::size_t width = 0;
+        for (I i = 0; i < n; ++i) {
+            if ((i & 0xfff) == 0) checkInterrupt();
+            rows[std::size_t(i)] = factorsOfAtom(y, i);
+            width = std::max(width, rows[std::size_t(i)].size());
+        }
+        shape.push_back(I(width));
+        Noun r = makeNoun(Type::Integer, shape);
+        I* d = r.mut()->data<I>();
+        for (const auto& row : rows) {
+            d = std::copy(row.begin(), row.end(), d);
+            d = std::fill_n(d, width - row.size(), I(1));
+        }
+        return r;
+    }
+    std::vector<BigNumbers> rows;
+    std::size_t width = 0;
+    for (I i = 0; i < n; ++i) {
+        rows.push_back(bigFactorsOfAtom(y, i));
+        width = std::max(width, rows.back().size());
+    }
+    Mpz one;
+    mpz_set_ui(one, 1);
+    std::vector<const Mpz*> all;
+    for (const auto& row : rows) {
+        for (const auto& m : row) all.push_back(m.get());
+        all.insert(all.end(), width - row.size(), &one);
+    }
+    Noun r = bigList(all, 0, isExact(y));
+    shape.push_back(I(width));
+    return reshaped(r, ShapeView(shape));
+}
+
 // ---- The verbs ----
 
 }  // namespace
@@ -392,34 +435,25 @@ I primeCodeAt(I code, const Noun& y, I i)
     }
 }
 
-// x p: y for one atom of x and one of y: 2 gives the primes and their
-// exponents as a table of two rows, 3 the prime factors.
-Noun primeFunctionAtom(const Noun& x, const Noun& y)
+// 2 p: y for one atom of y: its primes and their exponents as a table of
+// two rows.
+Noun primeFunctionAtom(const Noun&, const Noun& y)
 {
-    I code = wholeAtom(x);
-    if ((code == 2 || code == 3) && needsBig(y)) {
+    if (needsBig(y)) {
         BigNumbers factors = bigFactorsOfAtom(y);
         std::vector<const Mpz*> v;
-        if (code == 3) {
-            for (const auto& m : factors) v.push_back(m.get());
-            return bigList(v, 0, isExact(y));
-        }
         std::vector<std::unique_ptr<Mpz>> counts;
         bigPrimePowers(factors, v, counts);
         std::size_t distinct = v.size();
         for (std::size_t k = 0; k < distinct; ++k) v.push_back(counts[k].get());
         return bigList(v, 2, isExact(y));
     }
-    if (code == 3) return listOf(factorsOfAtom(y));
-    if (code == 2) {
-        std::vector<U> primes, counts;
-        primePowers(factorsOfAtom(y), primes, counts);
-        Noun r = makeNoun(Type::Integer, {2, I(primes.size())});
-        std::copy(primes.begin(), primes.end(), r.mut()->data<I>());
-        std::copy(counts.begin(), counts.end(), r.mut()->data<I>() + primes.size());
-        return r;
-    }
-    fail(ErrorCode::Domain);
+    std::vector<U> primes, counts;
+    primePowers(factorsOfAtom(y), primes, counts);
+    Noun r = makeNoun(Type::Integer, {2, I(primes.size())});
+    std::copy(primes.begin(), primes.end(), r.mut()->data<I>());
+    std::copy(counts.begin(), counts.end(), r.mut()->data<I>() + primes.size());
+    return r;
 }
 
 // _1 p: y — the number of primes below each atom of y, in one pass
@@ -447,7 +481,8 @@ Noun primeFunction(const Verb&, const Noun& x, const Noun& y)
     numericTypeOf(x);
     numericTypeOf(y);
     I code = wholeAtom(x);
-    if (code == 2 || code == 3) return monadCells(y, 0, [&x](const Noun& atom) { return primeFunctionAtom(x, atom); });
+    if (code == 3) return factorRows(y);
+    if (code == 2) return monadCells(y, 0, [&x](const Noun& atom) { return primeFunctionAtom(x, atom); });
     if (code == -1) {
         if (!isExact(y)) return primeCounts(y);
         // Exact numbers are counted as floats once they fit in 64 bits.
@@ -471,15 +506,11 @@ Noun primeFunction(const Verb&, const Noun& x, const Noun& y)
     return r;
 }
 
-// q: y — the prime factors of y, in ascending order (extended for an
-// extended y)
+// q: y — the prime factors of each atom of y in ascending order, as rows
+// padded with 1 so that */"1 gives y back (extended for an extended y)
 Noun factorsOf(const Verb&, const Noun& y)
 {
-    if (!needsBig(y)) return listOf(factorsOfAtom(y));
-    BigNumbers f = bigFactorsOfAtom(y);
-    std::vector<const Mpz*> v;
-    for (const auto& m : f) v.push_back(m.get());
-    return bigList(v, 0, isExact(y));
+    return factorRows(y);
 }
 
 // x q: y — the exponents of the first x primes in y (all of them for _)
