@@ -57,7 +57,7 @@ def find_reference():
 
 
 class Known:
-    """known-differences.txt: `family | case pattern | our output pattern | reason`."""
+    """known-differences.txt: `family | case | reference output | our output | reason` (patterns)."""
 
     def __init__(self, path):
         self.rules = []
@@ -66,13 +66,12 @@ class Known:
         for line in open(path, encoding="utf-8"):
             if not line.strip() or line.startswith("#"):
                 continue
-            family, case_re, ours_re, _reason = [f.strip() for f in line.split(" | ", 3)]
-            self.rules.append((family, re.compile(case_re) if case_re else None,
-                               re.compile(ours_re, re.M) if ours_re else None))
+            family, *patterns, _reason = [f.strip() for f in line.split(" | ", 4)]
+            self.rules.append((family, [re.compile(p, re.M) if p else None for p in patterns]))
 
-    def match(self, case_text, ours_text):
-        for family, case_re, ours_re in self.rules:
-            if (not case_re or case_re.search(case_text)) and (not ours_re or ours_re.search(ours_text)):
+    def match(self, case_text, ref_text, ours_text):
+        for family, patterns in self.rules:
+            if all(not p or p.search(t) for p, t in zip(patterns, (case_text, ref_text, ours_text))):
                 return family
         return None
 
@@ -155,7 +154,7 @@ class Campaign:
 
     def on_disagreement(self, lines, ref_text, our_text):
         text = "\n".join(lines)
-        fam = self.known.match(text, our_text)
+        fam = self.known.match(text, ref_text, our_text)
         if fam:
             self.known_counts[fam] = self.known_counts.get(fam, 0) + 1
             return
@@ -171,7 +170,7 @@ class Campaign:
         reduced = Reducer(lambda c: self.disagreement(c)[0] == sig, self.reduce_budget).reduce(lines)
         _, r, u = self.disagreement(reduced)
         rtext = "\n".join(reduced)
-        fam = self.known.match(rtext, u.parts.get(0, ""))
+        fam = self.known.match(rtext, r.parts.get(0, ""), u.parts.get(0, ""))
         if fam:
             self.known_counts[fam] = self.known_counts.get(fam, 0) + 1
             return
