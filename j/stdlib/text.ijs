@@ -21,14 +21,16 @@ NB. at each blank otherwise. x cutopen y cuts text at the character x.
 cutopen=: 3 : 0
 if. L. y do. y return. end.
 if. 1 < # $ y do. <@dtb"1 y return. end.
-((' ' , LF) {~ LF e. y) cutopen y
+NB. text ending in LF has one: no need to look through it
+((' ' , LF) {~ (LF = {: y) +. LF e. y) cutopen y
 :
 if. L. y do. y return. end.
 if. 1 < # $ y do. <@dtb"1 y return. end.
 y=. , y
 if. 0 = # y do. 0 $ a: return. end.
 if. x ~: {: y do. y=. y , x end.
-(y = x) <;._2 y
+NB. the last character is x: <;._2 cuts at each x
+<;._2 y
 )
 
 NB. The start of each match of x in y, left to right, none overlapping
