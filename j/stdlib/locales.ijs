@@ -8,10 +8,8 @@ copath=: 18!:2
 cocreate=: 18!:3
 coerase=: 18!:55
 
-NB. cocurrent y: make locale y (text or boxed) current. coclass y: the
-NB. same, said when the script goes on to define a class.
-cocurrent=: 18!:4 @ boxopen
-coclass=: 18!:4 @ boxopen
+NB. cocurrent y and coclass y, which make locale y current, are part of
+NB. every session, as in J: the library leaves them as they are.
 
 NB. conl y: the locales; y 0 the named ones, 1 the numbered, '' all.
 conl=: 3 : '18!:1 (0 1"_)^:(0 = #) y'
