@@ -320,6 +320,8 @@ Noun binomial(const Verb&, const Noun& x, const Noun& y)
     if (t == Type::Complex) {
         toCommonNumeric(x, y, t, a, b);
         return checkNaN(atomicDyad<Type::Complex, Complex, Complex>(a, b, [](Complex p, Complex q) {
+            // No items chosen is one way, exactly (0 ! 1j2 is 1).
+            if (p == Complex(0)) return Complex(1);
             return gammaZ(q + 1.0) / (gammaZ(p + 1.0) * gammaZ(q - p + 1.0));
         }));
     }

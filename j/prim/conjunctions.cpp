@@ -102,6 +102,10 @@ Noun atopDyad(const Verb& self, const Noun& x, const Noun& y)
     return applyMonad(U(self), applyDyad(V(self), x, y));
 }
 
+// u@n is u applied to the noun n, whatever the arguments.
+Noun atopNounMonad(const Verb& self, const Noun&) { return applyMonad(U(self), self.v.noun()); }
+Noun atopNounDyad(const Verb& self, const Noun&, const Noun&) { return applyMonad(U(self), self.v.noun()); }
+
 // x ?@$ y: the rolls made without the array of x $ y first.
 Noun rollShapeDyad(const Verb& self, const Noun& x, const Noun& y)
 {
@@ -114,6 +118,8 @@ Noun rollShapeDyad(const Verb& self, const Noun& x, const Noun& y)
 Value atop(const Modifier& self, const Value& u, const Value& v)
 {
     verbOperand(u);
+    if (v.isNoun() && self.id == Prim::Atop)
+        return Value(derivedVerb(self.id, u, v, atopNounMonad, atopNounDyad, {kInfinite, kInfinite, kInfinite}, 0));
     const Verb& g = verbOperand(v);
     Ranks r = self.id == Prim::Atop ? g.ranks : Ranks{};
     std::uint32_t flags = 0;
@@ -143,7 +149,7 @@ Noun bondDyad(const Verb&, const Noun&, const Noun&) { fail(ErrorCode::Valence);
 
 Value bondOrCompose(const Modifier& self, const Value& u, const Value& v)
 {
-    if (u.isNoun() && v.isNoun()) fail(ErrorCode::Domain);
+    if ((u.isNoun() && v.isNoun()) || (self.id == Prim::Appose && (u.isNoun() || v.isNoun()))) fail(ErrorCode::Domain);
     if (u.isNoun()) {
         Ranks r{kInfinite, kInfinite, kInfinite};
         std::uint32_t flags = isAtom(u) && atomicDyad(v) ? std::uint32_t(kAtomicMonad) : 0;

@@ -514,8 +514,25 @@ Noun factorsOf(const Verb&, const Noun& y)
 }
 
 // x q: y — the exponents of the first x primes in y (all of them for _)
+// x q: y with a negative x: the last |x| distinct primes of y (all of them
+// for __) over their exponents, as 2 p: y gives them
+Noun lastPrimePowers(const Noun& x, const Noun& y)
+{
+    double limit = realAtom(x);
+    I n = std::isinf(limit) ? -1 : -wholeAtom(x);
+    BigNumbers factors = bigFactorsOfAtom(y);
+    std::vector<const Mpz*> primes;
+    std::vector<std::unique_ptr<Mpz>> counts;
+    bigPrimePowers(factors, primes, counts);
+    std::size_t skip = n < 0 || std::size_t(n) >= primes.size() ? 0 : primes.size() - std::size_t(n);
+    std::vector<const Mpz*> v(primes.begin() + I(skip), primes.end());
+    for (std::size_t k = skip; k < counts.size(); ++k) v.push_back(counts[k].get());
+    return bigList(v, 2, isExact(y));
+}
+
 Noun exponentsOf(const Verb&, const Noun& x, const Noun& y)
 {
+    if (realAtom(x) < 0) return lastPrimePowers(x, y);
     if (needsBig(y)) return bigExponentsOf(x, y);
     std::vector<U> primes, counts;
     primePowers(factorsOfAtom(y), primes, counts);

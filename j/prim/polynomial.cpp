@@ -93,10 +93,12 @@ Poly coefficientsOfBoxed(const Noun& x, bool lastStands)
 
 // ---- Roots ----
 
+// Horner's rule with J's product, in which zero times anything (an
+// infinity too) is zero: 1 _ p. 0 is 1.
 Complex evaluate(const Poly& c, Complex z)
 {
     Complex v = 0;
-    for (std::size_t k = c.size(); k-- > 0;) v = v * z + c[k];
+    for (std::size_t k = c.size(); k-- > 0;) v = (v == Complex(0) || z == Complex(0) ? Complex(0) : v * z) + c[k];
     return v;
 }
 

@@ -311,8 +311,28 @@ bool convertsFirst(const Verb& v, const Noun& x, const Noun& y)
 // An atomic primitive over no atoms: J does not look at the arguments'
 // types, so characters or boxes meet numbers without domain error, and the
 // result is an empty array of the type J gives each verb.
+// A complex atom off the real axis: the ordering verbs refuse it even when
+// the other argument has no atoms.
+bool offRealAxis(const Noun& n)
+{
+    if (n->type() != Type::Complex) return false;
+    const Complex* z = n->data<Complex>();
+    return std::any_of(z, z + n->count(), [](Complex c) { return c.imag() != 0; });
+}
+
 Noun atomicDyadOverNothing(const Verb& v, const Noun& x, const Noun& y)
 {
+    switch (v.id) {
+    case Prim::Box:
+    case Prim::Floor:
+    case Prim::Decrement:
+    case Prim::Open:
+    case Prim::Ceiling:
+    case Prim::Increment:
+        if (offRealAxis(x) || offRealAxis(y)) fail(ErrorCode::Domain);
+        break;
+    default: break;
+    }
     try {
         return v.dyad(v, x, y);
     } catch (const JError& e) {

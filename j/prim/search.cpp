@@ -13,6 +13,7 @@
 #include "j/prim/search.h"
 #include "j/noun/exact.h"
 #include "j/prim/search_items.h"
+#include "j/prim/table.h"
 
 namespace j {
 
@@ -317,6 +318,12 @@ Noun find(const Verb&, const Noun& x, const Noun& y)
 // I. y — indices: each index of y repeated as often as its count says
 Noun indices(const Verb&, const Noun& y)
 {
+    if (y->type() == Type::Complex) {
+        // Complex counts copy and fill as x # y does: y # i. # y.
+        Noun items = makeList(Type::Integer, y->count());
+        for (std::int64_t i = 0; i < y->count(); ++i) items.mut()->data<std::int64_t>()[i] = i;
+        return applyDyad(*primitive(Prim::Tally).verb(), y, items);
+    }
     Noun counts = toIntegers(y);
     const auto* c = counts->data<std::int64_t>();
     std::int64_t n = counts->count(), total = 0;
