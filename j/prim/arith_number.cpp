@@ -321,15 +321,34 @@ void digitsOf(const D* x, I n, D y, D* out)
     }
 }
 
+void digitsOf(const Complex* x, I n, Complex y, Complex* out)
+{
+    for (I i = n - 1; i >= 0; --i) {
+        Complex d = x[i];
+        if (d == Complex(0)) {
+            out[i] = y;
+            y = 0;
+        } else {
+            out[i] = residueZ(d, y);
+            y = (y - out[i]) / d;
+            y = Complex(std::round(y.real()), std::round(y.imag()));
+        }
+    }
+}
+
 }  // namespace
 
 // x #: y — antibase: the digits of y in the radixes x
 Noun antibase(const Verb&, const Noun& x, const Noun& y)
 {
     Type t = std::max(numericType(x, y), Type::Integer);
-    if (t == Type::Complex) fail(ErrorCode::Domain);
     if (isExact(t)) return exactAntibase(x, y);
     I n = x->count();
+    if (t == Type::Complex) {
+        Noun r = makeNoun(t, x->shape());
+        digitsOf(asNumeric(x, t)->data<Complex>(), n, n ? asNumeric(y, t)->data<Complex>()[0] : Complex(0), r.mut()->data<Complex>());
+        return checkNaN(r);
+    }
     Noun r = makeNoun(t, x->shape());
     if (n == 0) return r;
     if (t == Type::Integer &&
@@ -344,11 +363,11 @@ Noun antibase(const Verb&, const Noun& x, const Noun& y)
 Noun antibase2(const Verb& self, const Noun& y)
 {
     Type t = std::max(numericTypeOf(y), Type::Integer);
-    if (t == Type::Complex) fail(ErrorCode::Domain);
     if (isExact(t)) return exactAntibase2(y);
     Noun a = asNumeric(y, t);
     double largest = 0;
-    for (I i = 0; i < a->count(); ++i) largest = std::max(largest, std::fabs(floatAt(a, i)));
+    for (I i = 0; i < a->count(); ++i)
+        largest = std::max(largest, t == Type::Complex ? std::abs(a->data<Complex>()[i]) : std::fabs(floatAt(a, i)));
     if (std::isinf(largest)) fail(ErrorCode::Domain);
     I n = largest < 1 ? 1 : I(std::floor(std::log2(largest))) + 1;
     if (n < 64 && std::ldexp(1.0, int(n)) <= largest) ++n;   // log2 rounding just below a power of 2
@@ -357,10 +376,13 @@ Noun antibase2(const Verb& self, const Noun& y)
     Noun r = makeNoun(t, shape);
     std::vector<I> twos(std::size_t(n), 2);
     std::vector<D> twosF(std::size_t(n), 2);
+    std::vector<Complex> twosZ(std::size_t(n), 2);
     for (I i = 0; i < a->count(); ++i) {
         if (t == Type::Integer) digitsOf(twos.data(), n, a->data<I>()[i], r.mut()->data<I>() + i * n);
-        else digitsOf(twosF.data(), n, a->data<D>()[i], r.mut()->data<D>() + i * n);
+        else if (t == Type::Floating) digitsOf(twosF.data(), n, a->data<D>()[i], r.mut()->data<D>() + i * n);
+        else digitsOf(twosZ.data(), n, a->data<Complex>()[i], r.mut()->data<Complex>() + i * n);
     }
+    if (t == Type::Complex) return checkNaN(r);
     return t == Type::Integer ? toType(r, Type::Boolean) : checkNaN(r);
 }
 
