@@ -31,7 +31,9 @@ public:
         case j::Type::Complex: return Kind::Complex;
         case j::Type::Extended:
         case j::Type::Rational: return Kind::Exact;
-        case j::Type::Literal: return Kind::Character;
+        case j::Type::Literal:
+        case j::Type::Literal2:
+        case j::Type::Literal4: return Kind::Character;
         case j::Type::Boxed: break;
         }
         return Kind::Boxed;
@@ -40,7 +42,15 @@ public:
 
     QString characters(std::int64_t start, std::int64_t length) const override
     {
-        return QString::fromUtf8(m_noun->data<char>() + start, qsizetype(length));
+        switch (m_noun->type()) {
+        case j::Type::Literal2:
+            return QString::fromUtf16(reinterpret_cast<const char16_t*>(m_noun->data<std::uint16_t>() + start),
+                                      qsizetype(length));
+        case j::Type::Literal4:
+            return QString::fromUcs4(reinterpret_cast<const char32_t*>(m_noun->data<std::uint32_t>() + start),
+                                     qsizetype(length));
+        default: return QString::fromUtf8(m_noun->data<char>() + start, qsizetype(length));
+        }
     }
     std::int64_t integer(std::int64_t i) const override
     {

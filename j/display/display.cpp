@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "j/interrupt.h"
+#include "j/noun/utf8.h"
 #include "j/prim/modifiers.h"
 #include "j/session.h"
 
@@ -84,20 +85,33 @@ Lines formatNumbers(const Noun& n, int precision)
     return withSeparators(std::move(lines), rowFrame(n));
 }
 
+void padTo(std::string& line, std::int64_t width)
+{
+    std::int64_t w = displayWidth(line);
+    if (w < width) line.append(std::size_t(width - w), ' ');
+}
+
 Lines formatCharacters(const Noun& n)
 {
     std::int64_t cols = rowLength(n);
     std::int64_t rows = n->rank() <= 1 ? 1 : shapeCount(rowFrame(n));
     std::vector<std::string> lines(static_cast<std::size_t>(rows));
-    for (std::int64_t r = 0; r < rows; ++r) lines[std::size_t(r)].assign(n->data<char>() + r * cols, std::size_t(cols));
+    if (n->type() == Type::Literal) {
+        for (std::int64_t r = 0; r < rows; ++r) lines[std::size_t(r)].assign(n->data<char>() + r * cols, std::size_t(cols));
+    } else {
+        // Wide characters as UTF-8; the rows of a table padded with blanks
+        // to the columns of the widest, so that they line up.
+        std::int64_t widest = 0;
+        for (std::int64_t r = 0; r < rows; ++r) {
+            if ((r & 0xfff) == 0) checkInterrupt();
+            lines[std::size_t(r)] = utf8::text(n, r * cols, cols);
+            if (n->rank() >= 2) widest = std::max(widest, displayWidth(lines[std::size_t(r)]));
+        }
+        if (n->rank() >= 2)
+            for (std::string& line : lines) padTo(line, widest);
+    }
     if (n->rank() <= 1) return lines;
     return withSeparators(std::move(lines), rowFrame(n));
-}
-
-void padTo(std::string& line, std::int64_t width)
-{
-    std::int64_t w = displayWidth(line);
-    if (w < width) line.append(std::size_t(width - w), ' ');
 }
 
 // A grid of boxes: one 2-cell of a boxed array, contents at the top left.
@@ -201,6 +215,11 @@ std::int64_t displayWidth(std::string_view s)
     std::int64_t w = 0;
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++w;
+            ++i;
+            continue;
+        }
         std::uint32_t cp = c;
         std::size_t len = 1;
         if (c >= 0xf0) { cp = c & 0x07; len = 4; }
@@ -209,11 +228,7 @@ std::int64_t displayWidth(std::string_view s)
         if (i + len > s.size()) len = 1;
         for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
         i += len;
-        bool wide = (cp >= 0x1100 && cp <= 0x115f) || (cp >= 0x2e80 && cp <= 0xa4cf) ||
-                    (cp >= 0xac00 && cp <= 0xd7a3) || (cp >= 0xf900 && cp <= 0xfaff) ||
-                    (cp >= 0xfe30 && cp <= 0xfe4f) || (cp >= 0xff00 && cp <= 0xff60) ||
-                    (cp >= 0xffe0 && cp <= 0xffe6) || (cp >= 0x20000 && cp <= 0x3fffd);
-        w += wide ? 2 : 1;
+        w += utf8::columns(cp);
     }
     return w;
 }
@@ -232,7 +247,9 @@ Lines formatNoun(const Noun& n, const Settings& s)
     if (rows == 0) return {};
     if (rows > kMaxRows) fail(ErrorCode::Limit);
     switch (n->type()) {
-    case Type::Literal: return formatCharacters(n);
+    case Type::Literal:
+    case Type::Literal2:
+    case Type::Literal4: return formatCharacters(n);
     // Empty boxes draw as any empty array: a blank line for each row.
     case Type::Boxed: return n->count() ? formatBoxes(n, s) : formatNumbers(n, s.printPrecision);
     default: return formatNumbers(n, s.printPrecision);

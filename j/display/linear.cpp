@@ -57,7 +57,7 @@ bool isSimple(const std::string& lr)
             else if (lr[i] == '\'') return false;
         return true;
     }
-    return lr.find_first_of("$;<,()+-*") == std::string::npos && lr.find("i.") == std::string::npos;
+    return lr.find_first_of("$;<,()+-*:") == std::string::npos && lr.find("i.") == std::string::npos;
 }
 
 std::string nounRep(const Noun& n, int digits = 18);
@@ -201,6 +201,14 @@ std::string nounRep(const Noun& n, int digits)
 {
     checkNesting();
     if (n->type() == Type::Boxed) return boxedRep(n, digits);
+    if (n->type() == Type::Literal2 || n->type() == Type::Literal4) {
+        // Wide characters as the sentence that makes them from their codes.
+        std::string verb = n->type() == Type::Literal2 ? "u: " : "10&u: ";
+        if (n->count() == 0) return (n->rank() == 1 ? "" : shapePrefix(n)) + verb + "''";
+        Noun codes = makeNoun(Type::Integer, n->shape());
+        for (std::int64_t i = 0; i < n->count(); ++i) codes.mut()->data<std::int64_t>()[i] = charCodeAt(n, i);
+        return verb + nounRep(codes, digits);
+    }
     if (n->type() == Type::Literal) {
         if (n->rank() == 0) return quoted(n->data<char>(), 1);
         if (n->count() == 0 && n->rank() > 1) return shapePrefix(n) + "''";

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "j/display/display.h"
+#include "j/noun/utf8.h"
 #include "j/noun/exact.h"
 
 namespace j {
@@ -56,7 +57,9 @@ std::string formatAtom(const Noun& n, std::int64_t i, int precision)
     case Type::Complex: return formatComplex(n->data<Complex>()[i], precision);
     case Type::Extended: return formatExtended(n->data<Noun>()[i]);
     case Type::Rational: return formatRational(n->data<Noun>()[i]);
-    case Type::Literal: return std::string(1, n->data<char>()[i]);
+    case Type::Literal:
+    case Type::Literal2:
+    case Type::Literal4: return utf8::text(n, i, 1);
     case Type::Boxed: break;
     }
     return {};

@@ -101,6 +101,8 @@ Noun internalType(const Verb&, const Noun& y)
     case Type::Floating: return atomI(8);
     case Type::Complex: return atomI(16);
     case Type::Boxed: return atomI(32);
+    case Type::Literal2: return atomI(131072);
+    case Type::Literal4: return atomI(262144);
     }
     fail(ErrorCode::Domain);
 }

@@ -49,6 +49,8 @@ std::size_t elementSize(Type t)
     case Type::Floating: return 8;
     case Type::Complex: return 16;
     case Type::Literal: return 1;
+    case Type::Literal2: return 2;
+    case Type::Literal4: return 4;
     case Type::Boxed: return sizeof(Noun);
     }
     return 1;
@@ -383,11 +385,37 @@ std::int64_t wholeToInt(double d)
 
 }  // namespace
 
+namespace {
+
+// Characters widened to a type that holds every code of theirs.
+template <class From>
+Noun widenCharacters(const Noun& n, Type t)
+{
+    if (t == Type::Literal2) return convertWith<From, std::uint16_t>(n, t, [](From c) { return std::uint16_t(c); });
+    return convertWith<From, std::uint32_t>(n, t, [](From c) { return std::uint32_t(c); });
+}
+
+}  // namespace
+
+std::uint32_t charCodeAt(const Noun& n, std::int64_t i)
+{
+    switch (n->type()) {
+    case Type::Literal: return static_cast<unsigned char>(n->data<char>()[i]);
+    case Type::Literal2: return n->data<std::uint16_t>()[i];
+    case Type::Literal4: return n->data<std::uint32_t>()[i];
+    default: fail(ErrorCode::Domain);
+    }
+}
+
 Noun toType(const Noun& n, Type t)
 {
     Type f = n->type();
     if (f == t) return n;
     if (n->count() == 0) return makeNoun(t, n->shape());
+    if (isCharacter(f) && isCharacter(t) && f < t) {
+        if (f == Type::Literal) return widenCharacters<std::uint8_t>(n, t);
+        return widenCharacters<std::uint16_t>(n, t);
+    }
     if (!isNumeric(f) || !isNumeric(t)) fail(ErrorCode::Domain);
     if (isExact(f) || isExact(t)) return exactConverted(n, t);
     using B = std::uint8_t;
@@ -510,6 +538,8 @@ Noun fillAtom(Type t)
 {
     switch (t) {
     case Type::Literal: return atomC(' ');
+    case Type::Literal2:
+    case Type::Literal4: return toType(atomC(' '), t);
     case Type::Boxed: return box(emptyList());
     case Type::Boolean: return atomB(false);
     case Type::Integer: return atomI(0);
@@ -526,6 +556,8 @@ void writeFill(Type t, void* dst, std::int64_t count)
     if (count <= 0) return;
     switch (t) {
     case Type::Literal: std::memset(dst, ' ', std::size_t(count)); break;
+    case Type::Literal2: std::fill_n(static_cast<std::uint16_t*>(dst), count, std::uint16_t(' ')); break;
+    case Type::Literal4: std::fill_n(static_cast<std::uint32_t*>(dst), count, std::uint32_t(' ')); break;
     case Type::Boxed: {
         // The fill of boxes is a:, the boxed empty list: each element holds the empty list.
         Noun empty = emptyList();
@@ -575,8 +607,13 @@ bool match(const Noun& x, const Noun& y)
             if (!tolerantEqual(floatAt(x, i), floatAt(y, i))) return false;
         return true;
     }
+    if (isCharacter(tx) && isCharacter(ty)) {
+        if (tx == ty) return std::memcmp(x->raw(), y->raw(), std::size_t(c) * elementSize(tx)) == 0;
+        for (std::int64_t i = 0; i < c; ++i)
+            if (charCodeAt(x, i) != charCodeAt(y, i)) return false;
+        return true;
+    }
     if (tx != ty) return false;
-    if (tx == Type::Literal) return std::memcmp(x->raw(), y->raw(), std::size_t(c)) == 0;
     const Noun* a = x->data<Noun>();
     const Noun* b = y->data<Noun>();
     checkNesting();

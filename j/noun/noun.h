@@ -14,12 +14,15 @@
 namespace j {
 
 // Ordered: a numeric type can hold every value of the numeric types before it,
-// so numeric promotion is std::max. Literal and Boxed stand apart. Extended
-// (integers of any size) and Rational sit below Floating: J promotes an exact
-// number met with a float to the float.
-enum class Type : std::uint8_t { Boolean, Integer, Extended, Rational, Floating, Complex, Literal, Boxed };
+// so numeric promotion is std::max. Extended (integers of any size) and
+// Rational sit below Floating: J promotes an exact number met with a float
+// to the float. The characters come next, in the same way: Literal (bytes),
+// Literal2 (16-bit code units) and Literal4 (32-bit code points), each
+// holding every value of those before it. Boxed stands apart.
+enum class Type : std::uint8_t { Boolean, Integer, Extended, Rational, Floating, Complex, Literal, Literal2, Literal4, Boxed };
 
 inline bool isNumeric(Type t) { return t <= Type::Complex; }
+inline bool isCharacter(Type t) { return t == Type::Literal || t == Type::Literal2 || t == Type::Literal4; }
 inline bool isExact(Type t) { return t == Type::Extended || t == Type::Rational; }
 // Types whose elements are counted references to other arrays: boxes, and
 // extended and rational numbers, each element of which refers to its digits
@@ -39,6 +42,8 @@ template <> struct Elem<Type::Rational> { using type = Noun; };
 template <> struct Elem<Type::Floating> { using type = double; };
 template <> struct Elem<Type::Complex> { using type = Complex; };
 template <> struct Elem<Type::Literal> { using type = char; };
+template <> struct Elem<Type::Literal2> { using type = std::uint16_t; };
+template <> struct Elem<Type::Literal4> { using type = std::uint32_t; };
 template <> struct Elem<Type::Boxed> { using type = Noun; };
 
 std::size_t elementSize(Type t);
@@ -166,7 +171,8 @@ Noun reshaped(const Noun& n, ShapeView shape);
 Noun copyOf(const Noun& n);
 
 // Numeric conversion up the order (Boolean < Integer < Extended < Rational
-// < Floating < Complex).
+// < Floating < Complex), and character conversion up Literal < Literal2 <
+// Literal4 (each code kept).
 // Converting to a lower numeric type fails with domain error unless each
 // value is exactly representable (with J's tolerance for floats to integers).
 Noun toType(const Noun& n, Type t);
@@ -182,6 +188,9 @@ Noun toIntegers(const Noun& n);
 // Element i of a numeric noun as a double.
 double floatAt(const Noun& n, std::int64_t i);
 std::int64_t intAt(const Noun& n, std::int64_t i);   // integer/boolean only
+
+// The code of character i of a Literal, Literal2 or Literal4 noun.
+std::uint32_t charCodeAt(const Noun& n, std::int64_t i);
 
 // The fill atom of a type: 0, ' ', or a: for boxes.
 Noun fillAtom(Type t);

@@ -21,6 +21,12 @@ Noun equalSameType(const Noun& x, const Noun& y, bool want)
 {
     if (x->type() == Type::Literal)
         return atomicDyad<Type::Boolean, char, char>(x, y, [want](char p, char q) -> B { return (p == q) == want; });
+    if (x->type() == Type::Literal2)
+        return atomicDyad<Type::Boolean, std::uint16_t, std::uint16_t>(
+            x, y, [want](std::uint16_t p, std::uint16_t q) -> B { return (p == q) == want; });
+    if (x->type() == Type::Literal4)
+        return atomicDyad<Type::Boolean, std::uint32_t, std::uint32_t>(
+            x, y, [want](std::uint32_t p, std::uint32_t q) -> B { return (p == q) == want; });
     return atomicDyad<Type::Boolean, Noun, Noun>(x, y, [want](const Noun& p, const Noun& q) -> B {
         return match(p, q) == want;
     });
@@ -62,6 +68,11 @@ Noun equality(const Noun& x, const Noun& y, bool want)
 {
     bool xn = isNumeric(x->type()) || x->count() == 0, yn = isNumeric(y->type()) || y->count() == 0;
     if (x->type() == y->type() && !isNumeric(x->type())) return equalSameType(x, y, want);
+    if (isCharacter(x->type()) && isCharacter(y->type())) {
+        // Characters of different widths compare by code.
+        Type t = std::max(x->type(), y->type());
+        return equalSameType(toType(x, t), toType(y, t), want);
+    }
     if (xn && yn) {
         if (want)
             return compareNumbers(x, y, kEqual, [](I p, I q) { return p == q; }, [](auto p, auto q) { return tolEq(p, q); });

@@ -30,6 +30,7 @@ Type commonType(Type a, Type b)
 {
     if (a == b) return a;
     if (isNumeric(a) && isNumeric(b)) return std::max(a, b);
+    if (isCharacter(a) && isCharacter(b)) return std::max(a, b);
     fail(ErrorCode::Domain);
 }
 

@@ -43,6 +43,12 @@ Pair prepare(const Noun& hay, std::int64_t hayCount, const Noun& needles, std::i
         if (a != t) p.hay.noun = toType(hay, t);
         if (b != t) p.needles.noun = toType(needles, t);
         p.comparable = true;
+    } else if (isCharacter(a) && isCharacter(b)) {
+        // Characters compare by code, whatever their width.
+        Type t = std::max(a, b);
+        if (a != t) p.hay.noun = toType(hay, t);
+        if (b != t) p.needles.noun = toType(needles, t);
+        p.comparable = true;
     } else {
         p.comparable = a == b;
     }
@@ -134,7 +140,10 @@ std::uint64_t deepHash(const Noun& n, bool& near)
         for (std::int64_t i = 0; i < c; ++i) number(n->data<Complex>()[i].real(), n->data<Complex>()[i].imag());
         break;
     case Type::Literal:
-        for (std::int64_t i = 0; i < c; ++i) h = mix(h ^ (0xC3A5C85C97CB3127ull + std::uint8_t(n->data<char>()[i])));
+    case Type::Literal2:
+    case Type::Literal4:
+        // By code, so that a character hashes alike in each of the three types.
+        for (std::int64_t i = 0; i < c; ++i) h = mix(h ^ (0xC3A5C85C97CB3127ull + charCodeAt(n, i)));
         break;
     case Type::Boxed:
         for (std::int64_t i = 0; i < c; ++i) h = mix(h ^ 0x2545F4914F6CDD1Dull ^ deepHash(n->data<Noun>()[i], near));

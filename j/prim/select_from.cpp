@@ -153,6 +153,8 @@ Noun gatherSelection(const Noun& y, const Selection& s)
     if (s.run == 1 && !holdsNouns(t)) {
         switch (elementSize(t)) {
         case 1: gatherAtoms(y->data<std::uint8_t>(), r.mut()->data<std::uint8_t>(), s.offsets); return r;
+        case 2: gatherAtoms(y->data<std::uint16_t>(), r.mut()->data<std::uint16_t>(), s.offsets); return r;
+        case 4: gatherAtoms(y->data<std::uint32_t>(), r.mut()->data<std::uint32_t>(), s.offsets); return r;
         case 8: gatherAtoms(y->data<I>(), r.mut()->data<I>(), s.offsets); return r;
         case 16: gatherAtoms(y->data<Complex>(), r.mut()->data<Complex>(), s.offsets); return r;
         default: break;
@@ -185,6 +187,8 @@ Noun fromItems(const Noun& x, const Noun& y)
     if (c == 1 && !holdsNouns(t)) {
         switch (elementSize(t)) {
         case 1: fromAtoms(y->data<std::uint8_t>(), r.mut()->data<std::uint8_t>(), p, count, n); return r;
+        case 2: fromAtoms(y->data<std::uint16_t>(), r.mut()->data<std::uint16_t>(), p, count, n); return r;
+        case 4: fromAtoms(y->data<std::uint32_t>(), r.mut()->data<std::uint32_t>(), p, count, n); return r;
         case 8: fromAtoms(y->data<I>(), r.mut()->data<I>(), p, count, n); return r;
         case 16: fromAtoms(y->data<Complex>(), r.mut()->data<Complex>(), p, count, n); return r;
         default: break;

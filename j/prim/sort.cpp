@@ -28,7 +28,7 @@ int cmp3(T a, T b)
 }
 
 // Numbers and empty arrays, then characters, then boxes.
-int classOf(Type t) { return isNumeric(t) ? 0 : t == Type::Literal ? 1 : 2; }
+int classOf(Type t) { return isNumeric(t) ? 0 : isCharacter(t) ? 1 : 2; }
 int classOf(const Noun& n) { return n->count() == 0 ? 0 : classOf(n->type()); }
 
 Complex complexAt(const Noun& n, std::int64_t i)
@@ -63,8 +63,7 @@ int compareAtoms(const Noun& a, std::int64_t i, const Noun& b, std::int64_t j)
         if (ta != Type::Floating && tb != Type::Floating) return cmp3(intAt(a, i), intAt(b, j));
         return cmp3(floatAt(a, i), floatAt(b, j));
     }
-    if (ta == Type::Literal)
-        return cmp3(std::uint8_t(a->data<char>()[i]), std::uint8_t(b->data<char>()[j]));
+    if (isCharacter(ta)) return cmp3(charCodeAt(a, i), charCodeAt(b, j));
     return compareNouns(a->data<Noun>()[i], b->data<Noun>()[j]);
 }
 
@@ -125,6 +124,10 @@ int compareNouns(const Noun& a, const Noun& b)
         switch (a->type()) {
         case Type::Literal:
             return compareLists(a->data<std::uint8_t>(), na, b->data<std::uint8_t>(), nb, std::uint8_t(' '));
+        case Type::Literal2:
+            return compareLists(a->data<std::uint16_t>(), na, b->data<std::uint16_t>(), nb, std::uint16_t(' '));
+        case Type::Literal4:
+            return compareLists(a->data<std::uint32_t>(), na, b->data<std::uint32_t>(), nb, std::uint32_t(' '));
         case Type::Boolean:
             return compareLists(a->data<std::uint8_t>(), na, b->data<std::uint8_t>(), nb, std::uint8_t(0));
         case Type::Integer:
@@ -307,6 +310,14 @@ void grade(const Items& y, Direction d, std::int64_t* out)
             const auto* v = y.noun->data<double>();
             return gradeByKey(n, d, out, [v](std::int64_t i) { return floatKey(v[i]); });
         }
+        case Type::Literal2: {
+            const auto* v = y.noun->data<std::uint16_t>();
+            return gradeByKey(n, d, out, [v](std::int64_t i) { return std::uint64_t(v[i]); });
+        }
+        case Type::Literal4: {
+            const auto* v = y.noun->data<std::uint32_t>();
+            return gradeByKey(n, d, out, [v](std::int64_t i) { return std::uint64_t(v[i]); });
+        }
         default: break;
         }
     }
@@ -316,6 +327,8 @@ void grade(const Items& y, Direction d, std::int64_t* out)
     case Type::Literal: return gradeRows(reinterpret_cast<const std::uint8_t*>(y.at(0)), y.atoms, n, d, out);
     case Type::Integer: return gradeRows(y.noun->data<std::int64_t>(), y.atoms, n, d, out);
     case Type::Floating: return gradeRows(y.noun->data<double>(), y.atoms, n, d, out);
+    case Type::Literal2: return gradeRows(y.noun->data<std::uint16_t>(), y.atoms, n, d, out);
+    case Type::Literal4: return gradeRows(y.noun->data<std::uint32_t>(), y.atoms, n, d, out);
     default: break;
     }
     auto less = [&](std::int64_t a, std::int64_t b) {
@@ -459,12 +472,46 @@ Noun sortFloats(const Noun& y, Direction d)
     return r;
 }
 
+// 16-bit characters sort by counting them.
+Noun sortLiteral2(const Noun& y, Direction d)
+{
+    const auto* v = y->data<std::uint16_t>();
+    std::int64_t n = y->count();
+    std::vector<std::int64_t> count(65536, 0);
+    for (std::int64_t i = 0; i < n; ++i) ++count[v[i]];
+    checkInterrupt();
+    Noun r = makeNoun(Type::Literal2, y->shape());
+    auto* o = r.mut()->data<std::uint16_t>();
+    for (int b = 0; b < 65536; ++b) {
+        int c = d == Direction::Up ? b : 65535 - b;
+        o = std::fill_n(o, count[std::size_t(c)], std::uint16_t(c));
+    }
+    return r;
+}
+
+// 32-bit characters sort by radix on their codes.
+Noun sortLiteral4(const Noun& y, Direction d)
+{
+    const auto* v = y->data<std::uint32_t>();
+    std::int64_t n = y->count();
+    auto k = scratch<std::uint64_t>(n);
+    const bool up = d == Direction::Up;
+    for (std::int64_t i = 0; i < n; ++i) k[i] = up ? v[i] : 0xFFFFFFFFu - v[i];
+    radixSort(k.get(), nullptr, n);
+    Noun r = makeNoun(Type::Literal4, y->shape());
+    auto* o = r.mut()->data<std::uint32_t>();
+    for (std::int64_t i = 0; i < n; ++i) o[i] = std::uint32_t(up ? k[i] : 0xFFFFFFFFu - k[i]);
+    return r;
+}
+
 // Fast path: a list of numbers or characters sorted by itself, without a
 // permutation.
 Noun sortList(const Noun& y, Direction d)
 {
     if (y->type() == Type::Integer) return sortIntegers(y, d);
     if (y->type() == Type::Floating) return sortFloats(y, d);
+    if (y->type() == Type::Literal2) return sortLiteral2(y, d);
+    if (y->type() == Type::Literal4) return sortLiteral4(y, d);
     std::int64_t n = y->count();
     Noun r = makeNoun(y->type(), y->shape());
     std::int64_t count[256] = {};
@@ -485,7 +532,8 @@ Noun sortBy(const Noun& x, const Noun& y, Direction d)
 {
     if (x->items() < y->items()) fail(ErrorCode::Index);
     // sortList orders integers, floats and one-byte atoms by value.
-    bool simple = y->type() == Type::Integer || y->type() == Type::Floating || elementSize(y->type()) == 1;
+    bool simple = y->type() == Type::Integer || y->type() == Type::Floating || elementSize(y->type()) == 1 ||
+                  y->type() == Type::Literal2 || y->type() == Type::Literal4;
     if (x.get() == y.get() && y->rank() == 1 && simple && y->count() > 1) return sortList(y, d);
     Items it = itemsOf(y);
     std::vector<std::int64_t> perm(static_cast<std::size_t>(it.count));

@@ -175,6 +175,8 @@ Noun copy(const Verb&, const Noun& x, const Noun& y)
     if (c == 1 && !holdsNouns(t)) {
         switch (elementSize(t)) {
         case 1: copyAtoms(y->data<std::uint8_t>(), r.mut()->data<std::uint8_t>(), counts, repeatOne); return r;
+        case 2: copyAtoms(y->data<std::uint16_t>(), r.mut()->data<std::uint16_t>(), counts, repeatOne); return r;
+        case 4: copyAtoms(y->data<std::uint32_t>(), r.mut()->data<std::uint32_t>(), counts, repeatOne); return r;
         case 8: copyAtoms(y->data<I>(), r.mut()->data<I>(), counts, repeatOne); return r;
         case 16: copyAtoms(y->data<Complex>(), r.mut()->data<Complex>(), counts, repeatOne); return r;
         default: break;

@@ -35,6 +35,8 @@ Noun reverse(const Verb& self, const Noun& y)
     if (c == 1 && !holdsNouns(t)) {
         switch (elementSize(t)) {
         case 1: reverseAtoms(y->data<std::uint8_t>(), r.mut()->data<std::uint8_t>(), n); return r;
+        case 2: reverseAtoms(y->data<std::uint16_t>(), r.mut()->data<std::uint16_t>(), n); return r;
+        case 4: reverseAtoms(y->data<std::uint32_t>(), r.mut()->data<std::uint32_t>(), n); return r;
         case 8: reverseAtoms(y->data<I>(), r.mut()->data<I>(), n); return r;
         case 16: reverseAtoms(y->data<Complex>(), r.mut()->data<Complex>(), n); return r;
         default: break;
@@ -147,6 +149,8 @@ Noun strided(const Noun& y, const Dims& shape, const Dims& stride)
     case Type::Complex: gather(y->data<Complex>(), r.mut()->data<Complex>(), shape, stride); break;
     case Type::Integer:
     case Type::Floating: gather(y->data<I>(), r.mut()->data<I>(), shape, stride); break;
+    case Type::Literal2: gather(y->data<std::uint16_t>(), r.mut()->data<std::uint16_t>(), shape, stride); break;
+    case Type::Literal4: gather(y->data<std::uint32_t>(), r.mut()->data<std::uint32_t>(), shape, stride); break;
     default: gather(y->data<std::uint8_t>(), r.mut()->data<std::uint8_t>(), shape, stride); break;
     }
     return r;

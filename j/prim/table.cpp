@@ -18,6 +18,7 @@
 #include "j/prim/search.h"
 #include "j/prim/select.h"
 #include "j/prim/structural.h"
+#include "j/prim/unicode.h"
 
 namespace j {
 
