@@ -630,6 +630,52 @@ void intSelf(const Items& y, std::int64_t* out)
 
 }  // namespace
 
+namespace {
+
+// Wide characters, one to an item, as the integers of their codes.
+Items codesAsIntegers(const Items& it)
+{
+    Noun n = it.noun;
+    Noun codes = makeList(Type::Integer, it.count);
+    std::int64_t* d = codes.mut()->data<std::int64_t>();
+    if (n->type() == Type::Literal2) std::copy_n(n->data<std::uint16_t>(), it.count, d);
+    else std::copy_n(n->data<std::uint32_t>(), it.count, d);
+    return {codes, it.count, 1};
+}
+
+// Wide characters, one to an item, whose codes lie within a range of at
+// most 2^20: a table of first (or last) indices over that range. False
+// when the range is wider.
+template <class C>
+bool wideIndex(const Items& hay, const Items& needles, Occurrence which, std::int64_t* out)
+{
+    const C* h = reinterpret_cast<const C*>(hay.at(0));
+    const std::int64_t nh = hay.count;
+    C lo = h[0], hi = h[0];
+    for (std::int64_t i = 1; i < nh; ++i) {
+        lo = std::min(lo, h[i]);
+        hi = std::max(hi, h[i]);
+    }
+    const std::uint64_t span = std::uint64_t(hi) - lo;
+    if (span >= (std::uint64_t(1) << 20)) return false;
+    checkInterrupt();
+    std::vector<std::int64_t> at(span + 1, nh);
+    const bool first = which == Occurrence::First;
+    if (first) {
+        for (std::int64_t i = nh; i-- > 0;) at[h[i] - lo] = i;
+    } else {
+        for (std::int64_t i = 0; i < nh; ++i) at[h[i] - lo] = i;
+    }
+    const C* n = reinterpret_cast<const C*>(needles.at(0));
+    for (std::int64_t j = 0; j < needles.count; ++j) {
+        const std::uint64_t u = std::uint64_t(n[j]) - lo;
+        out[j] = n[j] >= lo && u <= span ? at[u] : nh;
+    }
+    return true;
+}
+
+}  // namespace
+
 void indexOf(const Pair& p, Occurrence which, std::int64_t* out)
 {
     const Items& hay = p.hay;
@@ -648,6 +694,10 @@ void indexOf(const Pair& p, Occurrence which, std::int64_t* out)
     std::int64_t a = hay.atoms;
     if (a == 1 && (t == Type::Boolean || t == Type::Literal)) return byteIndex(hay, needles, which, out);
     if (a == 1 && t == Type::Integer) return intIndex(hay, needles, which, out);
+    if (a == 1 && t == Type::Literal2 && wideIndex<std::uint16_t>(hay, needles, which, out)) return;
+    if (a == 1 && t == Type::Literal4 && wideIndex<std::uint32_t>(hay, needles, which, out)) return;
+    if (a == 1 && (t == Type::Literal2 || t == Type::Literal4))
+        return intIndex(codesAsIntegers(hay), codesAsIntegers(needles), which, out);
     if (a == 1 && t == Type::Floating) return floatIndex(hay, needles, which, out);
     switch (t) {
     case Type::Floating: return hashedIndex(FloatItems{a}, hay, needles, which, out);
@@ -670,6 +720,9 @@ void selfIndex(const Items& y, std::int64_t* out)
     std::int64_t a = y.atoms;
     if (a == 1 && (t == Type::Boolean || t == Type::Literal)) return byteIndex(y, y, Occurrence::First, out);
     if (a == 1 && t == Type::Integer) return intSelf(y, out);
+    if (a == 1 && t == Type::Literal2 && wideIndex<std::uint16_t>(y, y, Occurrence::First, out)) return;
+    if (a == 1 && t == Type::Literal4 && wideIndex<std::uint32_t>(y, y, Occurrence::First, out)) return;
+    if (a == 1 && (t == Type::Literal2 || t == Type::Literal4)) return intSelf(codesAsIntegers(y), out);
     if (a == 1 && t == Type::Floating) return floatSelf(y, out);
     switch (t) {
     case Type::Floating: return hashedSelf(FloatItems{a}, y, out);

@@ -472,35 +472,37 @@ Noun sortFloats(const Noun& y, Direction d)
     return r;
 }
 
-// 16-bit characters sort by counting them.
-Noun sortLiteral2(const Noun& y, Direction d)
+// Wide characters sort by counting them over the range of their codes, or,
+// over a wide range, by radix on the codes.
+template <Type T>
+Noun sortWide(const Noun& y, Direction d)
 {
-    const auto* v = y->data<std::uint16_t>();
-    std::int64_t n = y->count();
-    std::vector<std::int64_t> count(65536, 0);
-    for (std::int64_t i = 0; i < n; ++i) ++count[v[i]];
-    checkInterrupt();
-    Noun r = makeNoun(Type::Literal2, y->shape());
-    auto* o = r.mut()->data<std::uint16_t>();
-    for (int b = 0; b < 65536; ++b) {
-        int c = d == Direction::Up ? b : 65535 - b;
-        o = std::fill_n(o, count[std::size_t(c)], std::uint16_t(c));
+    using C = typename Elem<T>::type;
+    const C* v = y->data<C>();
+    const std::int64_t n = y->count();
+    C lo = v[0], hi = v[0];
+    for (std::int64_t i = 1; i < n; ++i) {
+        lo = std::min(lo, v[i]);
+        hi = std::max(hi, v[i]);
     }
-    return r;
-}
-
-// 32-bit characters sort by radix on their codes.
-Noun sortLiteral4(const Noun& y, Direction d)
-{
-    const auto* v = y->data<std::uint32_t>();
-    std::int64_t n = y->count();
-    auto k = scratch<std::uint64_t>(n);
+    checkInterrupt();
     const bool up = d == Direction::Up;
-    for (std::int64_t i = 0; i < n; ++i) k[i] = up ? v[i] : 0xFFFFFFFFu - v[i];
+    Noun r = makeNoun(T, y->shape());
+    C* o = r.mut()->data<C>();
+    const std::uint64_t span = std::uint64_t(hi) - lo;
+    if (span < std::uint64_t(2 * n + 65536)) {
+        std::vector<std::uint32_t> count(span + 1, 0);
+        for (std::int64_t i = 0; i < n; ++i) ++count[v[i] - lo];
+        for (std::uint64_t u = 0; u <= span; ++u) {
+            std::uint64_t b = up ? u : span - u;
+            o = std::fill_n(o, count[b], C(lo + b));
+        }
+        return r;
+    }
+    auto k = scratch<std::uint64_t>(n);
+    for (std::int64_t i = 0; i < n; ++i) k[i] = up ? v[i] : ~std::uint64_t(v[i]);
     radixSort(k.get(), nullptr, n);
-    Noun r = makeNoun(Type::Literal4, y->shape());
-    auto* o = r.mut()->data<std::uint32_t>();
-    for (std::int64_t i = 0; i < n; ++i) o[i] = std::uint32_t(up ? k[i] : 0xFFFFFFFFu - k[i]);
+    for (std::int64_t i = 0; i < n; ++i) o[i] = C(up ? k[i] : ~k[i]);
     return r;
 }
 
@@ -510,8 +512,8 @@ Noun sortList(const Noun& y, Direction d)
 {
     if (y->type() == Type::Integer) return sortIntegers(y, d);
     if (y->type() == Type::Floating) return sortFloats(y, d);
-    if (y->type() == Type::Literal2) return sortLiteral2(y, d);
-    if (y->type() == Type::Literal4) return sortLiteral4(y, d);
+    if (y->type() == Type::Literal2) return sortWide<Type::Literal2>(y, d);
+    if (y->type() == Type::Literal4) return sortWide<Type::Literal4>(y, d);
     std::int64_t n = y->count();
     Noun r = makeNoun(y->type(), y->shape());
     std::int64_t count[256] = {};

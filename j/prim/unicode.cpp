@@ -136,6 +136,26 @@ Noun mapAtoms(const Noun& y, F f)
     return r;
 }
 
+// 3 u: y — the codes of characters, bytes and 16-bit characters unsigned.
+Noun codesOfCharacters(const Noun& y)
+{
+    switch (y->type()) {
+    case Type::Literal: {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(y->data<char>());
+        return mapAtoms<Type::Integer>(y, [p](std::int64_t i) { return std::int64_t(p[i]); });
+    }
+    case Type::Literal2: {
+        const std::uint16_t* p = y->data<std::uint16_t>();
+        return mapAtoms<Type::Integer>(y, [p](std::int64_t i) { return std::int64_t(p[i]); });
+    }
+    case Type::Literal4: {
+        const std::uint32_t* p = y->data<std::uint32_t>();
+        return mapAtoms<Type::Integer>(y, [p](std::int64_t i) { return std::int64_t(p[i]); });
+    }
+    default: fail(ErrorCode::Domain);
+    }
+}
+
 Noun charactersTo(Type t, const Noun& y)
 {
     if (!isCharacter(y->type())) fail(ErrorCode::Domain);
@@ -184,21 +204,73 @@ Noun toUtf16(const Noun& y)
     return listOf(allAscii(units) ? Type::Literal : Type::Literal2, units);
 }
 
+// The UTF-8 of code points, each a character (surrogates of numbers pass).
+template <class T>
+Noun utf8Of(const T* p, std::int64_t n, bool pairs)
+{
+    // First the length, then the bytes, straight into the result.
+    std::int64_t bytes = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        std::uint32_t c = p[i];
+        if (pairs && utf8::isHighSurrogate(c) && i + 1 < n && utf8::isLowSurrogate(p[i + 1])) {
+            bytes += 4;
+            ++i;
+            continue;
+        }
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    Noun r = makeList(Type::Literal, bytes);
+    auto* d = reinterpret_cast<std::uint8_t*>(r.mut()->data<char>());
+    for (std::int64_t i = 0; i < n; ++i) {
+        std::uint32_t c = p[i];
+        if (c < 0x80) {
+            *d++ = std::uint8_t(c);
+            continue;
+        }
+        if (pairs && utf8::isHighSurrogate(c) && i + 1 < n && utf8::isLowSurrogate(p[i + 1])) c = utf8::joinSurrogates(c, p[++i]);
+        if (c < 0x800) {
+            *d++ = std::uint8_t(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *d++ = std::uint8_t(0xE0 | (c >> 12));
+            *d++ = std::uint8_t(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *d++ = std::uint8_t(0xF0 | (c >> 18));
+            *d++ = std::uint8_t(0x80 | ((c >> 12) & 0x3F));
+            *d++ = std::uint8_t(0x80 | ((c >> 6) & 0x3F));
+        }
+        if (c >= 0x80) *d++ = std::uint8_t(0x80 | (c & 0x3F));
+    }
+    return r;
+}
+
 // 8 u: y
 Noun toUtf8(const Noun& y)
 {
-    Codes points;
+    const std::int64_t n = y->count();
     switch (y->type()) {
     case Type::Literal: return y;
-    case Type::Literal2: points = joinedPairs(codesOf(y)); break;
-    case Type::Literal4: points = codesOf(y); checkScalars(points); break;
-    case Type::Boxed: fail(ErrorCode::Domain);
-    default: points = codePoints(y); break;
+    case Type::Literal2: {
+        // A surrogate that is not half of a pair is a domain error.
+        const std::uint16_t* p = y->data<std::uint16_t>();
+        for (std::int64_t i = 0; i < n; ++i) {
+            if (!utf8::isSurrogate(p[i])) continue;
+            if (!utf8::isHighSurrogate(p[i]) || i + 1 == n || !utf8::isLowSurrogate(p[i + 1])) fail(ErrorCode::Domain);
+            ++i;
+        }
+        return utf8Of(p, n, true);
     }
-    std::string bytes;
-    bytes.reserve(points.size());
-    for (std::uint32_t c : points) utf8::append(bytes, c);
-    return text(bytes);
+    case Type::Literal4: {
+        const std::uint32_t* p = y->data<std::uint32_t>();
+        for (std::int64_t i = 0; i < n; ++i)
+            if (utf8::isSurrogate(p[i]) || p[i] > utf8::kMaxCode) fail(ErrorCode::Domain);
+        return utf8Of(p, n, false);
+    }
+    case Type::Boxed: fail(ErrorCode::Domain);
+    default: {
+        Codes points = codePoints(y);
+        return utf8Of(points.data(), std::int64_t(points.size()), false);
+    }
+    }
 }
 
 // 9 u: y
@@ -281,9 +353,7 @@ Noun unicodeDyad(const Verb&, const Noun& x, const Noun& y)
     switch (kind) {
     case 1: return charactersTo(Type::Literal, y);
     case 2: return charactersTo(Type::Literal2, y);
-    case 3:
-        if (!isCharacter(y->type())) fail(ErrorCode::Domain);
-        return mapAtoms<Type::Integer>(y, [&](std::int64_t i) { return std::int64_t(charCodeAt(y, i)); });
+    case 3: return codesOfCharacters(y);
     case 4: return codesTo16(y);
     case 5:
         if (!isCharacter(y->type())) fail(ErrorCode::Domain);
