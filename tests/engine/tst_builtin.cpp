@@ -53,6 +53,17 @@ void BuiltinEngineTest::conversion_data()
     QTest::newRow("box holding a boxed list") << "1 ; < 'ab' ; 'c'" << "[2]{#1 [2]{'ab' 'c'}='ab';'c'}";
     QTest::newRow("format of boxes") << "\": 1 2 ; 'ab'"
                                      << "[3 1]{'+---+--+' '|1 2|ab|' '+---+--+'}";
+    QTest::newRow("16-bit text") << "7 u: '日本語'" << "'日本語'";
+    QTest::newRow("16-bit character") << "{. 7 u: 'あい'" << "'あ'";
+    QTest::newRow("16-bit surrogate pair") << "u: 55357 56832" << "'😀'";
+    QTest::newRow("32-bit text") << "9 u: 'a😀b'" << "'a😀b'";
+    QTest::newRow("16-bit table by rows") << "2 2 $ 7 u: 'あいうえ'" << "[2 1]{'あい' 'うえ'}";
+    QTest::newRow("box of a 16-bit table") << "< 2 2 $ 7 u: 'añbc'" << "[2 1]{'añ' 'bc'}=u: 2 2$97 241 98 99";
+    QTest::newRow("box of 32-bit text") << "1 ; < 10 u: 97 128512"
+                                        << "[2]{#1 'a😀'}";
+    // The rows of ": are UTF-8, padded in bytes to the longest, as J pads them.
+    QTest::newRow("format of a box of wide text") << "\": < 7 u: 'あい'"
+                                                  << "[3 1]{'+----+  ' '|あい|' '+----+  '}";
 }
 
 void BuiltinEngineTest::conversion()

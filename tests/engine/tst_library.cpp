@@ -58,6 +58,8 @@ private slots:
     void factoryChoosesByEnvironment();
     void exactNumbersFromAnInstalledJ_data();
     void exactNumbersFromAnInstalledJ();
+    void wideTextFromAnInstalledJ_data();
+    void wideTextFromAnInstalledJ();
 };
 
 void LibraryEngineTest::conversion_data()
@@ -101,11 +103,11 @@ void LibraryEngineTest::conversion_data()
     QTest::newRow("numbers inside boxes") << "(< 1j2) , < 2 2 $ 0.25 0.5 1 2"
                                           << "[2]{#1j2 [2 2]{#0.25 #0.5 #1 #2}=2 2$0.25 0.5 1 2}" << true;
     QTest::newRow("deepest nesting read") << "<^:1000 ] 1" << "#1" << false;
-    QTest::newRow("16-bit characters") << "7 u: 'añ'" << "'añ'" << false;
-    QTest::newRow("16-bit character table") << "2 2 $ 7 u: 'añbc'" << "[2 1]{'añ' 'bc'}" << false;
+    QTest::newRow("16-bit characters") << "7 u: 'añ'" << "'añ'" << true;
+    QTest::newRow("16-bit character table") << "2 2 $ 7 u: 'añbc'" << "[2 1]{'añ' 'bc'}" << true;
     QTest::newRow("box of a 16-bit table") << "< 2 2 $ 7 u: 'añbc'"
                                            << "[2 1]{'añ' 'bc'}=2 2$7 u:'añbc'" << false;
-    QTest::newRow("32-bit characters") << "9 u: 'a😀'" << "'a😀'" << false;
+    QTest::newRow("32-bit characters") << "9 u: 'a😀'" << "'a😀'" << true;
 }
 
 void LibraryEngineTest::conversion()
@@ -310,9 +312,12 @@ void LibraryEngineTest::exactNumbersFromAnInstalledJ_data()
     QTest::newRow("beyond a float") << "x: 1e400";
 }
 
-void LibraryEngineTest::exactNumbersFromAnInstalledJ()
+namespace {
+
+// The value of expression read from an installed J library and from the
+// built-in engine: the console must show the same.
+void compareWithInstalledJ(const QString& expression)
 {
-    QFETCH(QString, expression);
     QString path = qEnvironmentVariable("QUENLO_TEST_JLIB", QStringLiteral(REFERENCE_JLIB));
     if (!QFile::exists(path)) QSKIP(qPrintable("no J engine library at " + path + " (set QUENLO_TEST_JLIB)"));
     static std::unique_ptr<engine::JEngine> installed = engine::makeLibraryEngine(path);
@@ -325,6 +330,37 @@ void LibraryEngineTest::exactNumbersFromAnInstalledJ()
     QCOMPARE(describe(fromJ), describe(ours));
     QCOMPARE(installed->Do("names =: (<'names') -.~ (4!:1) 0 1 2 3"), 0);
     QCOMPARE(getText(*installed, "names"), QString("[1]{'JGet'}"));  // its own names erased
+}
+
+}  // namespace
+
+void LibraryEngineTest::exactNumbersFromAnInstalledJ()
+{
+    QFETCH(QString, expression);
+    compareWithInstalledJ(expression);
+}
+
+// Wide characters cross from a real engine as 16-bit and 32-bit text, and the
+// sentence reaches it in UTF-8: the console shows the characters, as it
+// shows the built-in engine's.
+void LibraryEngineTest::wideTextFromAnInstalledJ_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::newRow("16-bit text from UTF-8") << "7 u: '日本語'";
+    QTest::newRow("16-bit text from codes") << "u: 97 300 12354";
+    QTest::newRow("32-bit text") << "9 u: 'a😀b'";
+    QTest::newRow("a character") << "{. 7 u: 'あい'";
+    QTest::newRow("table") << "2 3 $ 7 u: 'あいうえおか'";
+    QTest::newRow("in a box") << "(7 u: '東京') ; 12 ; < 2 2 $ 7 u: 'añbc'";
+    QTest::newRow("empty") << "u: ''";
+    QTest::newRow("surrogate pair") << "u: 55357 56832";
+    QTest::newRow("UTF-8 back from wide text") << "8 u: 7 u: 'añ日'";
+}
+
+void LibraryEngineTest::wideTextFromAnInstalledJ()
+{
+    QFETCH(QString, expression);
+    compareWithInstalledJ(expression);
 }
 
 QTEST_APPLESS_MAIN(LibraryEngineTest)
