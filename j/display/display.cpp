@@ -208,6 +208,25 @@ Lines formatBoxes(const Noun& n, const Settings& s)
     return out;
 }
 
+// Whether n is wide characters or boxes holding some at any depth.
+bool holdsWideCharacters(const Noun& n)
+{
+    if (n->type() == Type::Literal2 || n->type() == Type::Literal4) return true;
+    if (n->type() != Type::Boxed) return false;
+    for (std::int64_t i = 0; i < n->count(); ++i)
+        if (holdsWideCharacters(n->data<Noun>()[i])) return true;
+    return false;
+}
+
+// The bytes of the first `characters` characters of a UTF-8 line.
+std::size_t utf8Prefix(const std::string& line, std::size_t characters)
+{
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80 && seen++ == characters) return i;
+    return line.size();
+}
+
 }  // namespace
 
 std::int64_t displayWidth(std::string_view s)
@@ -292,8 +311,14 @@ Lines displayLines(const Value& v, const Settings& s)
     }
     Lines lines = n->rank() == 1 && isNumeric(n->type()) ? Lines{formatList(n, s.printPrecision, kMaxColumns)}
                                                          : formatNoun(n, s);
-    for (std::string& line : lines)
-        if (line.size() > kMaxColumns) line = line.substr(0, kMaxColumns) + "...";
+    // Bytes are cut at 256 bytes; wide characters, and boxes that hold any,
+    // at 256 characters.
+    const bool wide = holdsWideCharacters(n);
+    for (std::string& line : lines) {
+        if (line.size() <= kMaxColumns) continue;
+        std::size_t cut = wide ? utf8Prefix(line, kMaxColumns) : kMaxColumns;
+        if (cut < line.size()) line = line.substr(0, cut) + "...";
+    }
     if (lines.size() > kMaxLines) {
         Lines tail{"..."};
         tail.insert(tail.end(), lines.end() - kMaxLines, lines.end());

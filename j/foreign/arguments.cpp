@@ -1,5 +1,6 @@
 // What foreigns share in reading their arguments and shaping empty results.
 #include "j/foreign/foreign.h"
+#include "j/noun/utf8.h"
 
 namespace j {
 
@@ -7,8 +8,9 @@ Noun noResult() { return emptyList(Type::Boolean); }
 
 Noun emptyTable() { return makeNoun(Type::Boolean, {0, 0}); }
 
-std::string textOf(const Noun& y)
+std::string textOf(const Noun& text)
 {
+    const Noun y = utf8::asBytes(text);
     if (y->type() != Type::Literal && y->count() > 0) fail(ErrorCode::Domain);
     if (y->rank() > 1) fail(ErrorCode::Rank);
     if (y->type() != Type::Literal) return {};

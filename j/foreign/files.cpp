@@ -183,10 +183,11 @@ std::string_view bytesOf(const Noun& x)
     return {static_cast<const char*>(x->raw()), std::size_t(x->count()) * elementSize(x->type())};
 }
 
-// The text a file write takes: characters, at most a list.
+// The text a file write takes: characters, at most a list; wide characters
+// are written as they are held, two or four bytes each.
 std::string_view fileText(const Noun& x)
 {
-    if (x->type() != Type::Literal && x->count() > 0) fail(ErrorCode::Domain);
+    if (!isCharacter(x->type()) && x->count() > 0) fail(ErrorCode::Domain);
     if (x->rank() > 1) fail(ErrorCode::Rank);
     return bytesOf(x);
 }

@@ -130,4 +130,16 @@ std::string text(const Noun& n, std::int64_t start, std::int64_t length)
     }
 }
 
+Noun asBytes(const Noun& y)
+{
+    if (y->type() != Type::Literal2 && y->type() != Type::Literal4) return y;
+    const std::int64_t n = y->count();
+    for (std::int64_t i = 0; i < n; ++i)
+        if (charCodeAt(y, i) > 0xFF) return y;
+    Noun r = makeNoun(Type::Literal, y->shape());
+    char* d = r.mut()->data<char>();
+    for (std::int64_t i = 0; i < n; ++i) d[i] = char(std::uint8_t(charCodeAt(y, i)));
+    return r;
+}
+
 }  // namespace j::utf8

@@ -41,4 +41,9 @@ int columns(std::uint32_t c);
 // followed by a low one joined into their code.
 std::string text(const Noun& n, std::int64_t start, std::int64_t length);
 
+// Text as the verbs that read sentences and names take it (;: ". 0!: and
+// the foreigns): wide characters whose codes all fit in a byte become those
+// bytes, as J reads them; any other noun is left as it is.
+Noun asBytes(const Noun& y);
+
 }  // namespace j::utf8

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "j/noun/utf8.h"
 #include "j/parse/words.h"
 #include "j/prim/rank.h"
 #include "j/prim/table.h"
@@ -114,8 +115,9 @@ Noun link(const Verb&, const Noun& x, const Noun& y)
 }
 
 // ;: y — words: the words of a sentence, boxed; a comment is a word too
-Noun words(const Verb&, const Noun& y)
+Noun words(const Verb&, const Noun& sentence)
 {
+    const Noun y = utf8::asBytes(sentence);
     if (y->type() != Type::Literal && y->count() != 0) fail(ErrorCode::Domain);
     std::string_view s(y->type() == Type::Literal ? y->data<char>() : "", std::size_t(y->count()));
     std::vector<std::string> w = splitWords(s);

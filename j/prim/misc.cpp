@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "j/display/display.h"
+#include "j/noun/utf8.h"
 #include "j/parse/words.h"
 #include "j/prim/misc.h"
 #include "j/prim/rank.h"
@@ -56,8 +57,9 @@ Noun defaultFormat(const Verb&, const Noun& y)
 
 // ". y — run the sentence y; a sentence that gives no noun (empty, or a
 // verb, adverb or conjunction) gives an empty list.
-Noun doSentence(const Verb&, const Noun& y)
+Noun doSentence(const Verb&, const Noun& text)
 {
+    const Noun y = utf8::asBytes(text);
     if (y->type() != Type::Literal && y->count() > 0) fail(ErrorCode::Domain);
     std::string_view sentence(y->type() == Type::Literal ? y->data<char>() : "", std::size_t(y->count()));
     Value v = Session::current().evaluate(sentence);
@@ -67,8 +69,9 @@ Noun doSentence(const Verb&, const Noun& y)
 
 // x ". y — the numbers written in y (- allowed for _), x for each word
 // that is not a number.
-Noun numbersFrom(const Verb&, const Noun& x, const Noun& y)
+Noun numbersFrom(const Verb&, const Noun& x, const Noun& sentence)
 {
+    const Noun y = utf8::asBytes(sentence);
     if (x->rank() > 0) fail(ErrorCode::Rank);
     if (!isNumeric(x->type())) fail(ErrorCode::Domain);
     if (y->type() != Type::Literal && y->count() > 0) fail(ErrorCode::Domain);

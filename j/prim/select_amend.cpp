@@ -48,6 +48,8 @@ void scatterAll(Type t, const Noun& x, Noun& r, const std::vector<Selection>& se
         case Type::Complex: scatter(x->data<Complex>(), xc, r.mut()->data<Complex>(), s, k); break;
         case Type::Integer:
         case Type::Floating: scatter(x->data<I>(), xc, r.mut()->data<I>(), s, k); break;
+        case Type::Literal2: scatter(x->data<std::uint16_t>(), xc, r.mut()->data<std::uint16_t>(), s, k); break;
+        case Type::Literal4: scatter(x->data<std::uint32_t>(), xc, r.mut()->data<std::uint32_t>(), s, k); break;
         default: scatter(x->data<std::uint8_t>(), xc, r.mut()->data<std::uint8_t>(), s, k); break;
         }
     }
