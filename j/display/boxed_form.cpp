@@ -10,14 +10,14 @@ namespace j {
 
 namespace {
 
-// The lines of a text as a character table, padded with blanks.
+// The lines of a text as a character table, padded with blanks; one
+// line is a table of one row.
 Noun lineTable(const std::string& s)
 {
     std::vector<std::string> lines;
     std::size_t from = 0;
     for (std::size_t at; (at = s.find('\n', from)) != std::string::npos; from = at + 1) lines.push_back(s.substr(from, at - from));
     lines.push_back(s.substr(from));
-    if (lines.size() == 1) return text(lines[0]);
     std::size_t width = 0;
     for (const std::string& l : lines) width = std::max(width, l.size());
     Noun t = makeNoun(Type::Literal, {std::int64_t(lines.size()), std::int64_t(width)});
@@ -29,8 +29,8 @@ Noun lineTable(const std::string& s)
     return t;
 }
 
-// An explicit definition's text m : 'body' or m : 0 LF lines LF ), as
-// the parts m ; ':' ; body.
+}  // namespace
+
 Noun explicitParts(std::string source, bool conjunction, bool adverb, bool monad)
 {
     if (source.starts_with("{{")) source = colonForm(conjunction ? 2 : adverb ? 1 : monad ? 3 : 4, source);
@@ -46,10 +46,23 @@ Noun explicitParts(std::string source, bool conjunction, bool adverb, bool monad
             if (rest[i] == '\'') ++i;
         }
     }
-    return boxedList({atomI(m), text(":"), lineTable(body)});
+    // J keeps the numbers 0 and 1 as booleans.
+    return boxedList({m <= 1 ? atomB(m == 1) : atomI(m), text(":"), lineTable(body)});
 }
 
+namespace {
+
 Noun form(const Value& v);
+
+// A verb an explicit adverb or conjunction derived: u ; the modifier's
+// parts ; v. Its source is the modifier's text in parentheses.
+Noun derivedByExplicit(const Verb& v)
+{
+    if (v.source.size() < 2 || v.source.front() != '(' || !v.u) return text(v.source);
+    Noun modifier = explicitParts(v.source.substr(1, v.source.size() - 2), bool(v.v), !v.v, false);
+    if (!v.v) return boxedList({form(v.u), modifier});
+    return boxedList({form(v.u), modifier, form(v.v)});
+}
 
 Noun verbForm(const Verb& v)
 {
@@ -60,7 +73,7 @@ Noun verbForm(const Verb& v)
     case Verb::Form::Fork: return boxedList({form(v.u), form(v.v), form(v.w)});
     case Verb::Form::Hook: return boxedList({form(v.u), form(v.v)});
     case Verb::Form::Derived:
-        if (v.by == Prim::None) return text(v.source);
+        if (v.by == Prim::None) return derivedByExplicit(v);
         if (!v.v) return boxedList({form(v.u), text(std::string(spellingOf(v.by)))});
         return boxedList({form(v.u), text(std::string(spellingOf(v.by))), form(v.v)});
     }

@@ -284,6 +284,7 @@ Lines displayLines(const Value& v, const Settings& s)
             switch (form) {
             case 1: one = displayLines(Value(atomicRep(v)), s); break;
             case 2: one = displayLines(Value(boxedRepresentation(v)), s); break;
+            case 4: one = treeLines(v, s.boxChars); break;
             case 6: one = {linearRep(v, Style::Parenthesized)}; break;
             default: one = {linearRep(v)}; break;
             }

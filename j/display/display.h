@@ -36,6 +36,16 @@ std::string linearRep(const Value& v, Style style = Style::Display);
 // as itself, a train or derived verb as a list of boxes of its parts' forms,
 // an explicit definition as m ; ':' ; text.
 Noun boxedRepresentation(const Value& v);
+// An explicit definition's text (m : 'body', m : 0 LF lines LF ), or a
+// direct definition {{ }} of the kind given) as its boxed parts
+// m ; ':' ; body, the body a table of its lines.
+Noun explicitParts(std::string source, bool conjunction, bool adverb, bool monad);
+
+// The tree representation (5!:4): the value drawn as a tree of its parts
+// with the given box characters (9!:6), one line a row, all as wide as the
+// widest. An undefined name is drawn as a leaf of its own.
+Lines treeLines(const Value& v, const std::string& boxChars);
+Lines treeLinesOfName(const std::string& name, const std::string& boxChars);
 
 // Columns that a UTF-8 text takes on screen: two for a wide character.
 std::int64_t displayWidth(std::string_view s);

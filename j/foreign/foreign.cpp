@@ -145,6 +145,20 @@ Noun boxedRepresentationOf(const Verb&, const Noun& y)
     return boxedRepresentation(v ? v : Value(text(name)));
 }
 
+// 5!:4 — the tree representation of a named value, a character table.
+Noun treeRepresentation(const Verb&, const Noun& y)
+{
+    std::string name;
+    Value v = representedValue(y, name);
+    const std::string& chars = Session::current().settings.boxChars;
+    Lines lines = v ? treeLines(v, chars) : treeLinesOfName(name, chars);
+    std::int64_t width = lines.empty() ? 0 : std::int64_t(lines[0].size());
+    Noun t = makeNoun(Type::Literal, {std::int64_t(lines.size()), width});
+    char* d = t.mut()->data<char>();
+    for (const std::string& line : lines) d = std::copy(line.begin(), line.end(), d);
+    return t;
+}
+
 // 5!:5 and 5!:6 — the linear representation, and the same with every
 // compound part in parentheses.
 Noun linearRepresentation(const Verb&, const Noun& y)
@@ -179,8 +193,6 @@ Noun setVerbForms(const Verb&, const Noun& y)
         if (std::find(forms.begin(), forms.end(), int(f)) != forms.end()) fail(ErrorCode::Domain);
         forms.push_back(int(f));
     }
-    // The tree form gives nonce error.
-    if (std::find(forms.begin(), forms.end(), 4) != forms.end()) fail(ErrorCode::Nonce);
     Session::current().settings.verbForms = forms;
     return noResult();
 }
@@ -189,6 +201,7 @@ constexpr Foreign kForeigns[] = {
     {3, 0, internalType, nullptr, {}},
     {5, 1, atomicRepresentation, nullptr, {0, kInfinite, 0}},
     {5, 2, boxedRepresentationOf, nullptr, {0, kInfinite, 0}},
+    {5, 4, treeRepresentation, nullptr, {0, kInfinite, 0}},
     {5, 5, linearRepresentation, nullptr, {0, kInfinite, 0}},
     {5, 6, parenthesizedRepresentation, nullptr, {0, kInfinite, 0}},
     {6, 2, timeMonad, timeDyad, {1, kInfinite, 1}},
