@@ -91,13 +91,69 @@ void padTo(std::string& line, std::int64_t width)
     if (w < width) line.append(std::size_t(width - w), ' ');
 }
 
+// Whether n is wide characters or boxes holding some at any depth.
+bool holdsWideCharacters(const Noun& n)
+{
+    if (n->type() == Type::Literal2 || n->type() == Type::Literal4) return true;
+    if (n->type() != Type::Boxed) return false;
+    for (std::int64_t i = 0; i < n->count(); ++i)
+        if (holdsWideCharacters(n->data<Noun>()[i])) return true;
+    return false;
+}
+
+// Whether boxes hold text that J lays out as characters: wide characters,
+// or a row of bytes that is UTF-8 beyond ASCII, at any depth.
+bool holdsCharacterText(const Noun& n)
+{
+    switch (n->type()) {
+    case Type::Literal2:
+    case Type::Literal4: return true;
+    case Type::Literal: {
+        const std::int64_t cols = rowLength(n), count = n->count();
+        if (cols == 0) return false;
+        for (std::int64_t r = 0; r < count; r += cols) {
+            std::string_view row(n->data<char>() + r, std::size_t(cols));
+            bool beyondAscii = std::any_of(row.begin(), row.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+            if (beyondAscii && utf8::isValid(row)) return true;
+        }
+        return false;
+    }
+    case Type::Boxed:
+        for (std::int64_t i = 0; i < n->count(); ++i)
+            if (holdsCharacterText(n->data<Noun>()[i])) return true;
+        return false;
+    default: return false;
+    }
+}
+
+// Set while boxes that hold character text (holdsCharacterText) are laid
+// out: J then shows all their text as characters, so a row of bytes that is
+// no UTF-8 shows each byte as the character of its code (U+0080 to U+00FF)
+// rather than as a raw byte.
+thread_local bool t_wideLayout = false;
+
+// A row of bytes as J shows it among character text: as it is when it is
+// UTF-8, else each byte as the character of its code.
+std::string asCharacters(std::string line)
+{
+    if (utf8::isValid(line)) return line;
+    std::string out;
+    for (char c : line) utf8::append(out, static_cast<unsigned char>(c));
+    return out;
+}
+
 Lines formatCharacters(const Noun& n)
 {
     std::int64_t cols = rowLength(n);
     std::int64_t rows = n->rank() <= 1 ? 1 : shapeCount(rowFrame(n));
     std::vector<std::string> lines(static_cast<std::size_t>(rows));
-    if (n->type() == Type::Literal) {
+    if (n->type() == Type::Literal && !t_wideLayout) {
         for (std::int64_t r = 0; r < rows; ++r) lines[std::size_t(r)].assign(n->data<char>() + r * cols, std::size_t(cols));
+    } else if (n->type() == Type::Literal) {
+        for (std::int64_t r = 0; r < rows; ++r) {
+            if ((r & 0xfff) == 0) checkInterrupt();
+            lines[std::size_t(r)] = asCharacters(std::string(n->data<char>() + r * cols, std::size_t(cols)));
+        }
     } else {
         // Wide characters as UTF-8; the rows of a table padded with blanks
         // to the columns of the widest, so that they line up.
@@ -115,8 +171,10 @@ Lines formatCharacters(const Noun& n)
 }
 
 // A grid of boxes: one 2-cell of a boxed array, contents at the top left.
+// Rows take the heights given, columns the widths: the same in every grid.
 void drawGrid(const std::vector<Lines>& cells, std::int64_t rows, std::int64_t cols,
-              const std::vector<std::int64_t>& width, const std::string& bc, Lines& out)
+              const std::vector<std::int64_t>& width, const std::vector<std::size_t>& heights, const std::string& bc,
+              Lines& out)
 {
     auto rule = [&](char left, char middle, char right) {
         std::string line(1, left);
@@ -129,9 +187,7 @@ void drawGrid(const std::vector<Lines>& cells, std::int64_t rows, std::int64_t c
     };
     rule(bc[0], bc[1], bc[2]);
     for (std::int64_t r = 0; r < rows; ++r) {
-        std::size_t height = 0;
-        for (std::int64_t c = 0; c < cols; ++c) height = std::max(height, cells[std::size_t(r * cols + c)].size());
-        for (std::size_t k = 0; k < height; ++k) {
+        for (std::size_t k = 0; k < heights[std::size_t(r)]; ++k) {
             std::string line(1, bc[9]);
             for (std::int64_t c = 0; c < cols; ++c) {
                 const Lines& cell = cells[std::size_t(r * cols + c)];
@@ -195,6 +251,13 @@ Lines formatBoxes(const Noun& n, const Settings& s)
     checkInterrupt();
     ShapeView gridFrame = n->shape().subspan(0, std::size_t(std::max(0, n->rank() - 2)));
     std::int64_t grids = count / perGrid;
+    // As each column is as wide as its widest box in any grid, each row is
+    // as high as its highest box in any grid.
+    std::vector<std::size_t> heights(static_cast<std::size_t>(rowsPerGrid), 0);
+    for (std::int64_t i = 0; i < count; ++i) {
+        std::size_t& h = heights[std::size_t(i % perGrid / cols)];
+        h = std::max(h, cells[std::size_t(i)].size());
+    }
     std::string bc = s.boxChars;
     Lines out;
     for (std::int64_t g = 0; g < grids; ++g) {
@@ -203,19 +266,9 @@ Lines formatBoxes(const Noun& n, const Settings& s)
         frame.push_back(1);
         out.insert(out.end(), std::size_t(blankLinesBefore(g, frame)), std::string());
         std::vector<Lines> grid(cells.begin() + g * perGrid, cells.begin() + (g + 1) * perGrid);
-        drawGrid(grid, rowsPerGrid, cols, width, bc, out);
+        drawGrid(grid, rowsPerGrid, cols, width, heights, bc, out);
     }
     return out;
-}
-
-// Whether n is wide characters or boxes holding some at any depth.
-bool holdsWideCharacters(const Noun& n)
-{
-    if (n->type() == Type::Literal2 || n->type() == Type::Literal4) return true;
-    if (n->type() != Type::Boxed) return false;
-    for (std::int64_t i = 0; i < n->count(); ++i)
-        if (holdsWideCharacters(n->data<Noun>()[i])) return true;
-    return false;
 }
 
 // The bytes of the first `characters` characters of a UTF-8 line.
@@ -231,6 +284,8 @@ std::size_t utf8Prefix(const std::string& line, std::size_t characters)
 
 std::int64_t displayWidth(std::string_view s)
 {
+    // Bytes that are no UTF-8 take a column each, as J counts them.
+    if (!utf8::isValid(s)) return std::int64_t(s.size());
     std::int64_t w = 0;
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -257,9 +312,18 @@ Lines formatNoun(const Noun& n, const Settings& s)
     checkNesting();
     // The outermost call starts the count of characters drawn.
     struct Depth {
-        Depth() { if (t_layoutDepth++ == 0) t_drawn = 0; }
-        ~Depth() { --t_layoutDepth; }
-    } depth;
+        explicit Depth(const Noun& n)
+        {
+            if (t_layoutDepth++ == 0) {
+                t_drawn = 0;
+                t_wideLayout = n->type() == Type::Boxed && holdsCharacterText(n);
+            }
+        }
+        ~Depth()
+        {
+            if (--t_layoutDepth == 0) t_wideLayout = false;
+        }
+    } depth(n);
     // One line per row: an empty table of billions of rows is no picture to draw.
     constexpr std::int64_t kMaxRows = std::int64_t(1) << 26;
     std::int64_t rows = n->rank() >= 2 ? shapeCount(rowFrame(n)) : 1;

@@ -32,6 +32,9 @@ void append(std::string& out, std::uint32_t c);
 // U+10FFFF. An encoded surrogate reads as its code.
 bool decode(std::string_view s, std::vector<std::uint32_t>& out);
 
+// Whether bytes are UTF-8 as decode reads it.
+bool isValid(std::string_view s);
+
 // The columns J gives code c in a display: 2 for East Asian wide and full
 // width characters (and the other ranges J counts so), else 1.
 int columns(std::uint32_t c);

@@ -360,13 +360,18 @@ Noun unicodeDyad(const Verb&, const Noun& x, const Noun& y)
         for (std::int64_t i = 0; i < y->count(); ++i)
             if (charCodeAt(y, i) > 255) fail(ErrorCode::Domain);
         return charactersTo(Type::Literal, y);
-    // An atom of bytes that is ASCII stays as it is; other atoms become lists
-    // (a code may take two 16-bit characters, or several bytes), save that
-    // 9 u: keeps the shape of codes.
-    case 7: return y->rank() == 0 && y->type() == Type::Literal && std::uint8_t(*y->data<char>()) < 0x80 ? y : toUtf16(asList(y));
+    // Atoms become lists (a code may take two 16-bit characters, or several
+    // bytes), but for those J leaves atoms: an atom of bytes to 7 8 9 u: when
+    // it is ASCII (8 u: always), a 16-bit atom past ASCII to 7 u:, an ASCII
+    // 32-bit atom to 9 u: (as a byte), and codes to 9 u:.
+    case 7:
+        if (y->rank() == 0 && y->type() == Type::Literal && charCodeAt(y, 0) < 0x80) return y;
+        if (y->rank() == 0 && y->type() == Type::Literal2 && charCodeAt(y, 0) >= 0x80) return y;
+        return toUtf16(asList(y));
     case 8: return y->rank() == 0 && y->type() == Type::Literal ? y : toUtf8(asList(y));
     case 9:
-        if (y->rank() == 0 && y->type() == Type::Literal && std::uint8_t(*y->data<char>()) < 0x80) return y;
+        if (y->rank() == 0 && (y->type() == Type::Literal || y->type() == Type::Literal4) && charCodeAt(y, 0) < 0x80)
+            return atomC(char(charCodeAt(y, 0)));
         return isNumeric(y->type()) ? toUtf32(y) : toUtf32(asList(y));
     default:
         if (isCharacter(y->type())) return toType(y, Type::Literal4);
