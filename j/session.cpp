@@ -1,11 +1,15 @@
 #include "j/session.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
 #include "j/display/display.h"
+#include "j/foreign/foreign.h"
 #include "j/interrupt.h"
 #include "j/parse/parser.h"
+#include "j/parse/words.h"
+#include "j/script.h"
 
 namespace j {
 
@@ -22,7 +26,7 @@ struct CurrentScope {
 
 }  // namespace
 
-Session::Session() = default;
+Session::Session() { makeStartLocales(); }
 Session::~Session() = default;
 
 // The one way into the running session for code far from the parser: a
@@ -48,7 +52,8 @@ Value Session::evaluate(std::string_view sentence)
     return execute(tokens).value;
 }
 
-RunResult Session::run(std::string_view sentence)
+template <class Body>
+RunResult Session::guarded(Body&& body)
 {
     CurrentScope scope(this);
     char base;
@@ -60,7 +65,12 @@ RunResult Session::run(std::string_view sentence)
     struct ResetBase {
         Session* s;
         bool outermost;
-        ~ResetBase() { if (outermost) s->m_stackBase = nullptr; }
+        ~ResetBase()
+        {
+            if (!outermost) return;
+            s->m_stackBase = nullptr;
+            s->freeDestroyed();
+        }
     } reset{this, outermost};
 
     // Output written by this sentence, kept apart from that of a sentence
@@ -76,17 +86,7 @@ RunResult Session::run(std::string_view sentence)
     ErrorCode code = ErrorCode::Ok;
     try {
         g_interrupt.store(false, std::memory_order_relaxed);
-        std::vector<Token> tokens = tokenize(sentence);
-        Execution e = execute(tokens);
-        selfStack.clear();
-        if (e.undefinedName && !e.assignment) fail(ErrorCode::Value);
-        result.output = std::move(m_written);
-        if (e.value && !e.assignment) {
-            for (const std::string& line : displayLines(e.value, settings)) {
-                result.output += line;
-                result.output += '\n';
-            }
-        }
+        body(result);
         return result;
     } catch (const ScriptError& e) {
         // The script's error: reported as it ended the script.
@@ -113,6 +113,35 @@ RunResult Session::run(std::string_view sentence)
     result.output = std::move(m_written);
     result.output += lastErrorText;
     return result;
+}
+
+RunResult Session::run(std::string_view sentence)
+{
+    return guarded([&](RunResult& result) {
+        std::vector<Token> tokens = tokenize(sentence);
+        Execution e = execute(tokens);
+        selfStack.clear();
+        if (e.undefinedName && !e.assignment) fail(ErrorCode::Value);
+        result.output = std::move(m_written);
+        if (e.value && !e.assignment) {
+            for (const std::string& line : displayLines(e.value, settings)) {
+                result.output += line;
+                result.output += '\n';
+            }
+        }
+    });
+}
+
+RunResult Session::runScriptIn(std::string_view locale, std::string_view text, const std::string& name)
+{
+    return guarded([&](RunResult& result) {
+        if (!isLocaleName(locale)) fail(ErrorCode::IllFormedName);
+        Locale* in = this->locale(locale, true);
+        if (!in) fail(ErrorCode::Locale);
+        LocaleScope scope(*this, *in);
+        runScript(text, name, ScriptMode{});
+        result.output = std::move(m_written);
+    });
 }
 
 void Session::noteError(int code, std::string_view report, std::string_view message)
@@ -144,33 +173,217 @@ int Session::get(std::string_view name, Noun& value)
 void Session::clear()
 {
     ++m_erasures;
-    m_globals.clear();
     m_frames.clear();
     selfStack.clear();
     settings = Settings{};
     lastError = 0;
     lastErrorText.clear();
     scripts.clear();
+    makeStartLocales();
 }
 
-const Value* Session::find(const std::string& name) const
+// A session begins with locales base (current) and z, z on base's path;
+// z holds cocurrent and coclass, which switch the current locale.
+void Session::makeStartLocales()
+{
+    m_current = nullptr;
+    m_locales.clear();
+    m_nextNumber = 0;
+    ++m_localeGeneration;
+    Locale& z = *locale("z", true);
+    z.path.clear();
+    m_current = locale("base", true);
+    Value switcher = foreignVerb(18, 4);
+    z.names["cocurrent"] = switcher;
+    z.names["coclass"] = switcher;
+}
+
+// Names and locales ---------------------------------------------------------
+
+Locale* Session::locale(std::string_view s, bool create)
+{
+    auto it = m_locales.find(std::string(s));
+    if (it != m_locales.end()) return it->second.get();
+    if (!create || (s[0] >= '0' && s[0] <= '9')) return nullptr;
+    auto l = std::make_unique<Locale>();
+    l->name = std::string(s);
+    l->path = {"z"};
+    if (s == "z") l->path.clear();
+    Locale* made = l.get();
+    m_locales.emplace(made->name, std::move(l));
+    ++m_localeGeneration;
+    return made;
+}
+
+Locale& Session::createNumbered()
+{
+    auto l = std::make_unique<Locale>();
+    l->name = std::to_string(m_nextNumber++);
+    l->numbered = true;
+    l->path = {"z"};
+    Locale* made = l.get();
+    m_locales.emplace(made->name, std::move(l));
+    ++m_localeGeneration;
+    return *made;
+}
+
+Locale& Session::localeOf(const Noun& y)
+{
+    Noun name = y;
+    if (name->type() == Type::Boxed) {
+        if (name->rank() > 0) fail(ErrorCode::Rank);
+        name = name->data<Noun>()[0];
+        if (name->type() == Type::Boxed) fail(ErrorCode::Domain);
+    }
+    std::string s;
+    if (isNumeric(name->type())) {
+        if (name->rank() > 0) fail(ErrorCode::Rank);
+        std::int64_t k = toInt(name);
+        if (k < 0) fail(ErrorCode::Locale);
+        s = std::to_string(k);
+    } else if (name->type() == Type::Literal) {
+        if (name->rank() > 1) fail(ErrorCode::Rank);
+        if (name->count() == 0) fail(ErrorCode::Length);
+        s.assign(name->data<char>(), std::size_t(name->count()));
+    } else {
+        fail(ErrorCode::Domain);
+    }
+    if (!isLocaleName(s)) fail(ErrorCode::IllFormedName);
+    Locale* l = locale(s, true);
+    if (!l) fail(ErrorCode::Locale);
+    return *l;
+}
+
+void Session::destroyLocale(Locale& l)
+{
+    ++m_erasures;
+    l.names.clear();
+    if (&l == m_current) return;   // the current locale stays, emptied
+    auto it = m_locales.find(l.name);
+    if (it == m_locales.end() || it->second.get() != &l) return;
+    m_destroyed.push_back(std::move(it->second));
+    m_locales.erase(it);
+    ++m_localeGeneration;
+}
+
+void Session::freeDestroyed()
+{
+    if (m_destroyed.empty()) return;
+    // A locale destroyed while a verb ran in it may be current again: it stays.
+    for (auto& d : m_destroyed) {
+        if (d.get() != m_current) continue;
+        auto [it, added] = m_locales.emplace(d->name, std::move(d));
+        if (!added) m_current = it->second.get();
+    }
+    m_destroyed.clear();
+    ++m_localeGeneration;
+}
+
+std::vector<const Locale*> Session::locales() const
+{
+    std::vector<const Locale*> all;
+    for (const auto& [name, l] : m_locales) all.push_back(l.get());
+    std::sort(all.begin(), all.end(), [](const Locale* a, const Locale* b) {
+        if (a->numbered != b->numbered) return b->numbered;
+        if (a->numbered && a->name.size() != b->name.size()) return a->name.size() < b->name.size();
+        return a->name < b->name;
+    });
+    return all;
+}
+
+const Value* Session::findAlongPath(Locale& l, const std::string& name)
+{
+    if (l.pathGeneration != m_localeGeneration) {
+        l.pathLocales.clear();
+        for (const std::string& p : l.path)
+            if (Locale* in = locale(p, false)) l.pathLocales.push_back(in);
+        l.pathGeneration = m_localeGeneration;
+    }
+    for (Locale* in : l.pathLocales) {
+        auto it = in->names.find(name);
+        if (it != in->names.end()) return &it->second;
+    }
+    return nullptr;
+}
+
+const Value* Session::findIn(Locale& l, const std::string& name)
+{
+    auto it = l.names.find(name);
+    if (it != l.names.end()) return &it->second;
+    return findAlongPath(l, name);
+}
+
+Locale* Session::locativeLocale(std::string_view w, std::string& base, bool create)
+{
+    if (w.back() == '_') {
+        std::string_view inner = w.substr(0, w.size() - 1);
+        std::size_t last = inner.rfind('_');
+        base = std::string(inner.substr(0, last));
+        std::string_view loc = inner.substr(last + 1);
+        if (loc.empty()) loc = "base";
+        Locale* l = locale(loc, create);
+        if (!l) fail(ErrorCode::Locale);   // a numbered locale that does not exist
+        return l;
+    }
+    std::size_t twin = w.find("__");
+    base = std::string(w.substr(0, twin));
+    const Value* x = find(std::string(w.substr(twin + 2)));
+    if (!x || !*x) fail(ErrorCode::Value);
+    if (!x->isNoun()) fail(ErrorCode::Domain);
+    return &localeOf(x->noun());
+}
+
+const Value* Session::findLocative(std::string_view name, Locale*& in)
+{
+    std::string base;
+    in = locativeLocale(name, base, true);
+    return in ? findIn(*in, base) : nullptr;
+}
+
+const Value* Session::find(const std::string& name)
 {
     if (!m_frames.empty()) {
         const auto& locals = m_frames.back()->names;
         auto it = locals.find(name);
         if (it != locals.end()) return &it->second;
     }
-    auto it = m_globals.find(name);
-    return it == m_globals.end() ? nullptr : &it->second;
+    auto it = m_current->names.find(name);
+    if (it != m_current->names.end()) return &it->second;
+    switch (nameForm(name)) {
+    case NameForm::Plain: return findAlongPath(*m_current, name);
+    case NameForm::Direct:
+    case NameForm::Indirect: {
+        Locale* in;
+        return findLocative(name, in);
+    }
+    case NameForm::Invalid: break;
+    }
+    return nullptr;
 }
 
-Value Session::lookup(const std::string& name) const
+Value Session::lookup(const std::string& name)
 {
     const Value* v = find(name);
     return v ? *v : Value();
 }
 
 void Session::assign(const std::string& name, Value v, bool global)
+{
+    if (name.find('_') != std::string::npos) {
+        NameForm form = nameForm(name);
+        if (form == NameForm::Invalid) fail(ErrorCode::IllFormedName);
+        if (form != NameForm::Plain) {
+            // A locative is assigned in its locale, by =. as by =: .
+            std::string base;
+            Locale* in = locativeLocale(name, base, true);
+            in->names[base] = std::move(v);
+            return;
+        }
+    }
+    assignPlain(name, std::move(v), global);
+}
+
+void Session::assignPlain(const std::string& name, Value v, bool global)
 {
     if (!m_frames.empty()) {
         if (!global) {
@@ -180,7 +393,7 @@ void Session::assign(const std::string& name, Value v, bool global)
         // =: to a name the running definition has a local of is J's domain error.
         if (m_frames.back()->names.count(name)) fail(ErrorCode::Domain);
     }
-    m_globals[name] = std::move(v);
+    m_current->names[name] = std::move(v);
 }
 
 Value* Session::assignedPlace(const std::string& name, bool global)
@@ -190,8 +403,8 @@ Value* Session::assignedPlace(const std::string& name, bool global)
         auto it = m_frames.back()->names.find(name);
         if (it != m_frames.back()->names.end()) place = &it->second;
     } else {
-        auto it = m_globals.find(name);
-        if (it != m_globals.end()) place = &it->second;
+        auto it = m_current->names.find(name);
+        if (it != m_current->names.end()) place = &it->second;
     }
     return place && place == find(name) ? place : nullptr;
 }
@@ -199,16 +412,30 @@ Value* Session::assignedPlace(const std::string& name, bool global)
 std::vector<std::string> Session::globalNames() const
 {
     std::vector<std::string> names;
-    names.reserve(m_globals.size());
-    for (const auto& [name, value] : m_globals) names.push_back(name);
+    names.reserve(m_current->names.size());
+    for (const auto& [name, value] : m_current->names) names.push_back(name);
     return names;
 }
 
 bool Session::erase(const std::string& name)
 {
     ++m_erasures;
+    if (nameForm(name) != NameForm::Plain) {
+        std::string base;
+        Locale* in = locativeLocale(name, base, false);
+        return in && in->names.erase(base) > 0;
+    }
     if (!m_frames.empty() && m_frames.back()->names.erase(name)) return true;
-    return m_globals.erase(name) > 0;
+    return m_current->names.erase(name) > 0;
 }
+
+LocaleScope::LocaleScope(Session& s) : m_session(s), m_saved(&s.currentLocale()) {}
+
+LocaleScope::LocaleScope(Session& s, Locale& in) : m_session(s), m_saved(&s.currentLocale())
+{
+    s.setCurrent(in);
+}
+
+LocaleScope::~LocaleScope() { m_session.setCurrent(*m_saved); }
 
 }  // namespace j

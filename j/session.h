@@ -3,6 +3,7 @@
 #pragma once
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +27,21 @@ struct Locals {
     std::unordered_map<std::string, Value> names;
 };
 
+// A locale: a table of global names with a search path of other locales.
+// A name not found in a locale is sought in the locales of its path, in
+// order (not in their paths). Named locales have a name; numbered ones
+// (18!:3 '') are named by their number's digits.
+struct Locale {
+    std::string name;
+    bool numbered = false;
+    std::unordered_map<std::string, Value> names;
+    std::vector<std::string> path;
+    // The path's locales, found again when the session's locales change.
+    std::vector<Locale*> pathLocales;
+    std::uint64_t pathGeneration = ~std::uint64_t(0);
+};
+
+
 // An error that carries more than its number: a message of its own in
 // place of J's (x 13!:8 y), or the report of the script it ended, naming
 // the script's line ("|[-13] name") after the message.
@@ -34,9 +50,27 @@ struct ScriptError : JError {
     std::string report;
 };
 
+class Session;
+
 struct RunResult {
     int error = 0;            // 0 or J's error number
     std::string output;       // the display, each line ended by \n
+};
+
+// The call of a named verb: the locale current when it begins is current
+// again when it ends, however it ends; a locative's verb runs in the
+// locative's locale.
+class LocaleScope {
+public:
+    explicit LocaleScope(Session& s);
+    LocaleScope(Session& s, Locale& in);
+    ~LocaleScope();
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+
+private:
+    Session& m_session;
+    Locale* m_saved;
 };
 
 // Code that recurses into boxes calls this at each level: deep nesting
@@ -57,8 +91,12 @@ public:
     // The value of a noun: 0, or 3 for a name with no noun value (a verb, or
     // no value at all), 4 for a word that is no name.
     int get(std::string_view name, Noun& value);
-    // Erase every name and reset the settings.
+    // Erase every name and every locale but base and z, and reset the settings.
     void clear();
+    // Run a script's text with locale `locale` current (created when it does
+    // not exist), then return to the locale current before: how definitions
+    // are loaded into a locale such as z. The script may switch locales.
+    RunResult runScriptIn(std::string_view locale, std::string_view text, const std::string& name);
 
     Settings settings;
 
@@ -91,16 +129,49 @@ public:
     Value evaluate(std::string_view sentence);
 
     // The one place a name is looked up: the innermost definition's locals,
-    // then the globals. Null when undefined.
-    const Value* find(const std::string& name) const;
-    Value lookup(const std::string& name) const;     // empty Value when undefined
+    // then the current locale and its path; a locative in its locale and
+    // that locale's path. Null when undefined; a locative naming no locale
+    // fails (locale error, ill-formed name, ...).
+    const Value* find(const std::string& name);
+    Value lookup(const std::string& name);     // empty Value when undefined
+    // A locative's value (null when undefined) and the locale it names,
+    // where a verb it gives runs.
+    const Value* findLocative(std::string_view name, Locale*& locale);
     void assign(const std::string& name, Value v, bool global);
+    // The same for a name known to be plain (no locative), as a sentence's
+    // words are.
+    void assignPlain(const std::string& name, Value v, bool global);
     // The value assign(name, v, global) would replace, when find(name) finds
-    // that same value (an update in place); null otherwise.
+    // that same value (an update in place); null otherwise. For plain names.
     Value* assignedPlace(const std::string& name, bool global);
     bool erase(const std::string& name);              // 4!:55
-    // The names defined in the session (4!:1), in no particular order.
+    // The names defined in the current locale (4!:1), in no particular order.
     std::vector<std::string> globalNames() const;
+
+    // Locales (18!:). The current one, where =: assigns and names are sought.
+    Locale& currentLocale() { return *m_current; }
+    void setCurrent(Locale& l) { m_current = &l; }
+    // The locale named s: null when there is none, unless `create` (a named
+    // locale is made then; a numbered one never is).
+    Locale* locale(std::string_view s, bool create);
+    // The locale a noun names, as 18!: and name__x take it: a boxed name or
+    // number's digits (or a number): rank error for a list of names, domain
+    // error for other types, ill-formed name for a bad name, locale error for
+    // a numbered locale that does not exist. Named ones are created.
+    Locale& localeOf(const Noun& y);
+    Locale& createNumbered();                 // 18!:3 ''
+    void setPath(Locale& l, std::vector<std::string> path)   // x 18!:2 y
+    {
+        l.path = std::move(path);
+        l.pathGeneration = ~std::uint64_t(0);
+    }
+    // Destroy a locale (18!:55): its names go at once; the locale itself
+    // when no sentence is running in it.
+    void destroyLocale(Locale& l);
+    // The locales by name, in J's order (named sorted, numbered by number).
+    std::vector<const Locale*> locales() const;
+    // Value of a name in locale l or its path.
+    const Value* findIn(Locale& l, const std::string& name);
     // Counts erasures, so that code caching where names live can tell
     // when a cached place may be gone.
     std::uint64_t erasures() const { return m_erasures; }
@@ -130,7 +201,20 @@ private:
     // The main thread has 8 MB; the sanitizers' frames are larger, so keep half.
     static constexpr std::ptrdiff_t kStackBudget = 3 << 20;
 
-    std::unordered_map<std::string, Value> m_globals;
+    void makeStartLocales();
+    void freeDestroyed();
+    template <class Body>
+    RunResult guarded(Body&& body);
+    const Value* findAlongPath(Locale& l, const std::string& name);
+    Locale* locativeLocale(std::string_view locative, std::string& base, bool create);
+
+    std::unordered_map<std::string, std::unique_ptr<Locale>> m_locales;
+    // Destroyed locales, freed when no sentence runs (a running verb may
+    // still have one current).
+    std::vector<std::unique_ptr<Locale>> m_destroyed;
+    Locale* m_current = nullptr;
+    std::int64_t m_nextNumber = 0;
+    std::uint64_t m_localeGeneration = 0;
     std::vector<Locals*> m_frames;
     std::string m_written;   // session output of the running sentence, when no sink is set
     const char* m_stackBase = nullptr;

@@ -59,6 +59,11 @@ enum VerbFlags : std::uint32_t {
     // atom by atom with J's prefix agreement: the atomic verbs' fast path.
     kAtomicMonad = 1u << 0,
     kAtomicDyad = 1u << 1,
+    // The verb switches the current locale (18!:4): a named call of it
+    // leaves the new locale current, where other named calls restore theirs.
+    kSwitchesLocale = 1u << 2,
+    // A named reference whose name is a locative (abc_loc_, abc__x).
+    kLocativeName = 1u << 3,
 };
 
 // A verb: a primitive, or a verb derived by a modifier or a train.

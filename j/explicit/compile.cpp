@@ -111,7 +111,8 @@ private:
         SentencePlan plan;
         plan.slots.assign(tokens.size(), -1);
         for (std::size_t i = 0; i < tokens.size(); ++i)
-            if (tokens[i].tag == Token::Tag::Name) plan.slots[i] = slotOf(tokens[i].text);
+            if (tokens[i].tag == Token::Tag::Name && tokens[i].form == NameForm::Plain)
+                plan.slots[i] = slotOf(tokens[i].text);
         return plan;
     }
 

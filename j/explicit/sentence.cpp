@@ -55,12 +55,14 @@ struct FrameNames {
 
     void assign(const Token& name, const Token& copula, Value v)
     {
-        if (copula.tag == Token::Tag::AssignLocal) frame.localSlot(slot(name)) = std::move(v);
-        else frame.session().assign(name.text, std::move(v), true);
+        if (name.form != NameForm::Plain) frame.session().assign(name.text, std::move(v), true);
+        else if (copula.tag == Token::Tag::AssignLocal) frame.localSlot(slot(name)) = std::move(v);
+        else frame.session().assignPlain(name.text, std::move(v), true);
     }
 
     Value* place(const Token& name, const Token& copula)
     {
+        if (name.form != NameForm::Plain) return nullptr;
         if (copula.tag == Token::Tag::AssignLocal) return frame.local(slot(name));
         if (frame.local(slot(name))) return nullptr;   // =: sets the global, but the local is what name finds
         return frame.session().assignedPlace(name.text, true);

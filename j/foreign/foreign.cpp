@@ -219,24 +219,24 @@ constexpr Foreign kForeigns[] = {
 
 }  // namespace
 
-// m !: n — the foreign verb; one this engine lacks gives nonce error when used.
-Value foreign(const Modifier& self, const Value& m, const Value& n)
+namespace {
+
+// The verb a !: b, with the operands as written.
+Value makeForeign(std::int64_t a, std::int64_t b, const Value& m, const Value& n)
 {
-    if (!m.isNoun() || !n.isNoun()) fail(ErrorCode::Domain);
-    if (m.noun()->rank() > 0 || n.noun()->rank() > 0) fail(ErrorCode::Rank);
-    std::int64_t a = toInt(m.noun()), b = toInt(n.noun());
     Verb v;
     v.monad = nonceMonad;
     v.dyad = nonceDyad;
     // Every family's table, searched in turn.
     static const std::span<const Foreign> families[] = {kForeigns, fileForeigns(), scriptForeigns(), errorForeigns(),
-                                                                 nameForeigns(), systemForeigns()};
+                                                                 nameForeigns(), systemForeigns(), localeForeigns()};
     for (std::span<const Foreign> family : families) {
         for (const Foreign& f : family) {
             if (f.m == a && f.n == b) {
                 v.monad = f.monad;
                 v.dyad = f.dyad;
                 v.ranks = f.ranks;
+                v.flags = f.flags;
             }
         }
     }
@@ -245,6 +245,18 @@ Value foreign(const Modifier& self, const Value& m, const Value& n)
     v.v = n;
     v.form = Verb::Form::Derived;
     return Value(makeVerb(std::move(v)));
+}
+
+}  // namespace
+
+Value foreignVerb(std::int64_t m, std::int64_t n) { return makeForeign(m, n, Value(atomI(m)), Value(atomI(n))); }
+
+// m !: n — the foreign verb; one this engine lacks gives nonce error when used.
+Value foreign(const Modifier& self, const Value& m, const Value& n)
+{
+    if (!m.isNoun() || !n.isNoun()) fail(ErrorCode::Domain);
+    if (m.noun()->rank() > 0 || n.noun()->rank() > 0) fail(ErrorCode::Rank);
+    return makeForeign(toInt(m.noun()), toInt(n.noun()), m, n);
 }
 
 }  // namespace j

@@ -14,12 +14,14 @@ struct Foreign {
     Verb::Monad monad;   // null: valence error
     Verb::Dyad dyad;     // null: valence error
     Ranks ranks;
+    std::uint32_t flags = 0;   // VerbFlags of the verb (kSwitchesLocale)
 };
 
 std::span<const Foreign> fileForeigns();      // 1!:  files.cpp
 std::span<const Foreign> scriptForeigns();    // 0!:  scripts.cpp
 std::span<const Foreign> errorForeigns();     // 13!: errors.cpp
 std::span<const Foreign> nameForeigns();      // 4!:  names.cpp
+std::span<const Foreign> localeForeigns();    // 18!: locales.cpp
 std::span<const Foreign> systemForeigns();    // 2!: 6!: 7!: 9!:12 9!:14  system.cpp
 
 // Files, as 1!: and 0!: name them: the path a boxed y names (domain error
@@ -41,6 +43,8 @@ std::vector<std::string> namesOf(const Noun& y);
 // A result with one atom per name: y's shape when boxed, an atom otherwise.
 Noun perName(const Noun& y, Type t);
 
+// The verb m !: n (one this engine lacks gives nonce error when used).
+Value foreignVerb(std::int64_t m, std::int64_t n);
 // u !: v — the foreign conjunction, as primitives.def names it.
 Value foreign(const Modifier& self, const Value& u, const Value& v);
 

@@ -179,6 +179,22 @@ inline Noun callDyad(Session& s, const Value& f, const Noun& x, const Noun& y)
     return applyDyad(*f.verb(), x, y);
 }
 
+// A verb a name gave, applied: the locale current before is current again
+// after (unless the verb is one that switches locales, 18!:4).
+inline Noun callNamedMonad(Session& s, const Value& f, const Noun& y)
+{
+    if (f.verb()->flags & kSwitchesLocale) return callMonad(s, f, y);
+    LocaleScope keep(s);
+    return callMonad(s, f, y);
+}
+
+inline Noun callNamedDyad(Session& s, const Value& f, const Noun& x, const Noun& y)
+{
+    if (f.verb()->flags & kSwitchesLocale) return callDyad(s, f, x, y);
+    LocaleScope keep(s);
+    return callDyad(s, f, x, y);
+}
+
 Value applyAdverb(const Value& m, const Value& u);
 Value applyConjunction(const Value& m, const Value& u, const Value& v);
 // 'a b' =. value / (names) =. value: the names in a noun, each assigned.
@@ -355,9 +371,12 @@ private:
         Item* const* a = m_stack.items(row.first);
         Session& s = m_names.session();
         switch (row.rule) {
-        case Rule::Monad: return replace(row, kNoun, callMonad(s, a[0]->nonNoun(), a[1]->noun()));
+        case Rule::Monad:
+            if (a[0]->name) return replace(row, kNoun, callNamedMonad(s, a[0]->nonNoun(), a[1]->noun()));
+            return replace(row, kNoun, callMonad(s, a[0]->nonNoun(), a[1]->noun()));
         case Rule::Dyad:
             if (m_updates && m_next == 1 && m_stack.depth() == 4 && updateInPlace(row)) return;
+            if (a[1]->name) return replace(row, kNoun, callNamedDyad(s, a[1]->nonNoun(), a[0]->noun(), a[2]->noun()));
             return replace(row, kNoun, callDyad(s, a[1]->nonNoun(), a[0]->noun(), a[2]->noun()));
         case Rule::Adverb: return replace(row, applyAdverb(a[1]->nonNoun(), operand(*a[0])));
         case Rule::Conjunction: return replace(row, applyConjunction(a[1]->nonNoun(), operand(*a[0]), operand(*a[2])));
@@ -457,6 +476,10 @@ private:
             m_stack.push(kName).token = &t;
             return;
         }
+        if (t.form != NameForm::Plain) [[unlikely]] {
+            pushLocative(t);
+            return;
+        }
         const Value* v = m_names.lookup(t);
         if (!v || !*v) {
             m_stack.push(kVerb, namedReference(t.text)).token = &t;
@@ -464,6 +487,23 @@ private:
         }
         Item& item = m_stack.push(classOf(v->kind()), *v);
         if (v->isVerb() && !isOperandName(t.text)) item.name = &t;
+    }
+
+    // A locative: its value in its locale; a verb stays the locative, which
+    // runs the verb in that locale when applied.
+    void pushLocative(const Token& t)
+    {
+        Locale* in;
+        const Value* v = m_names.session().findLocative(t.text, in);
+        if (!v || !*v) {
+            m_stack.push(kVerb, namedReference(t.text)).token = &t;
+            return;
+        }
+        if (v->isVerb()) {
+            m_stack.push(kVerb, namedReference(t.text, v->verb().get()));
+            return;
+        }
+        m_stack.push(classOf(v->kind()), *v);
     }
 };
 

@@ -76,10 +76,13 @@ struct SessionNames {
     const Value* lookup(const Token& name) { return s.find(name.text); }
     void assign(const Token& name, const Token& copula, Value v)
     {
-        s.assign(name.text, std::move(v), copula.tag == Token::Tag::AssignGlobal);
+        bool global = copula.tag == Token::Tag::AssignGlobal;
+        if (name.form == NameForm::Plain) s.assignPlain(name.text, std::move(v), global);
+        else s.assign(name.text, std::move(v), global);
     }
     Value* place(const Token& name, const Token& copula)
     {
+        if (name.form != NameForm::Plain) return nullptr;
         return s.assignedPlace(name.text, copula.tag == Token::Tag::AssignGlobal);
     }
 };
@@ -94,25 +97,55 @@ Execution execute(std::span<const Token> tokens)
     return {std::move(v), executor.assigned(), executor.undefinedNameAlone()};
 }
 
-// The verb a name has when it is applied, held while it runs: the verb
-// may assign the name again.
-VerbP namedVerb(const Verb& self)
+namespace {
+
+// The verb a name has when it is applied, held while it runs (the verb may
+// assign the name again), and the locale of a locative, where it runs.
+VerbP namedVerb(const Verb& self, Locale*& in)
 {
     Session& s = Session::current();
     s.checkStack();   // a name may come back to itself: zz =: zz
-    const Value* v = s.find(self.source);
+    in = nullptr;
+    const Value* v = self.flags & kLocativeName ? s.findLocative(self.source, in) : s.find(self.source);
     if (!v || !*v) fail(ErrorCode::Value);
     if (!v->isVerb()) fail(ErrorCode::Domain);
     return v->verb();
 }
 
-namespace {
+// The call of a named verb: the locale current before is current after
+// (unless the verb switches locales); a locative's verb runs in its locale.
+template <class Apply>
+Noun callNamed(const Verb& self, Apply&& apply)
+{
+    Locale* in;
+    VerbP v = namedVerb(self, in);
+    Session& s = Session::current();
+    if (in) {
+        LocaleScope scope(s, *in);
+        return apply(*v);
+    }
+    if (v->flags & kSwitchesLocale) return apply(*v);
+    LocaleScope keep(s);
+    return apply(*v);
+}
 
-Noun namedMonad(const Verb& self, const Noun& y) { return applyMonad(*namedVerb(self), y); }
+Noun namedMonad(const Verb& self, const Noun& y)
+{
+    return callNamed(self, [&](const Verb& v) { return applyMonad(v, y); });
+}
 
-Noun namedDyad(const Verb& self, const Noun& x, const Noun& y) { return applyDyad(*namedVerb(self), x, y); }
+Noun namedDyad(const Verb& self, const Noun& x, const Noun& y)
+{
+    return callNamed(self, [&](const Verb& v) { return applyDyad(v, x, y); });
+}
 
 }  // namespace
+
+VerbP namedVerb(const Verb& self)
+{
+    Locale* in;
+    return namedVerb(self, in);
+}
 
 bool isOperandName(std::string_view name) { return name == "u" || name == "v" || name == "m" || name == "n"; }
 
@@ -123,6 +156,7 @@ Value namedReference(const std::string& name, const Verb* current)
     v.monad = namedMonad;
     v.dyad = namedDyad;
     v.source = name;
+    if (nameForm(name) != NameForm::Plain) v.flags |= kLocativeName;
     v.form = Verb::Form::Named;
     return Value(makeVerb(std::move(v)));
 }

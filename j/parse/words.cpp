@@ -26,13 +26,56 @@ bool startsNumber(char c) { return isDigit(c) || c == '_'; }
 
 }  // namespace
 
-bool isName(std::string_view s)
+bool isName(std::string_view s) { return nameForm(s) != NameForm::Invalid; }
+
+NameForm nameForm(std::string_view w)
 {
-    if (s.empty() || !isAlpha(s[0])) return false;
+    if (w.empty() || !isAlpha(w[0])) return NameForm::Invalid;
+    std::size_t under = std::string_view::npos;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        char c = w[i];
+        if (c == '_') {
+            if (under == std::string_view::npos) under = i;
+        } else if (!isAlpha(c) && !isDigit(c)) {
+            return NameForm::Invalid;
+        }
+    }
+    if (under == std::string_view::npos) return NameForm::Plain;
+    if (w.back() == '_') {
+        // abc_loc_ : the locale is what lies between the last two underscores.
+        std::string_view inner = w.substr(0, w.size() - 1);
+        std::size_t last = inner.rfind('_');
+        if (last == std::string_view::npos) return NameForm::Invalid;
+        std::string_view base = inner.substr(0, last), loc = inner.substr(last + 1);
+        if (base.empty() || base.back() == '_' || base.find("__") != std::string_view::npos) return NameForm::Invalid;
+        if (!loc.empty() && !isLocaleName(loc)) return NameForm::Invalid;
+        return NameForm::Direct;
+    }
+    std::size_t twin = w.find("__");
+    if (twin == std::string_view::npos) return NameForm::Plain;
+    // abc__x : x is a name (itself possibly a locative).
+    std::string_view base = w.substr(0, twin), rest = w.substr(twin + 2);
+    if (base.empty() || base.back() == '_' || rest.empty() || nameForm(rest) == NameForm::Invalid)
+        return NameForm::Invalid;
+    return NameForm::Indirect;
+}
+
+bool isLocaleName(std::string_view s)
+{
+    if (s.empty()) return false;
+    if (isDigit(s[0])) {
+        if (s.size() > 1 && s[0] == '0') return false;
+        if (s.size() > 18) return false;
+        for (char c : s)
+            if (!isDigit(c)) return false;
+        return true;
+    }
+    if (!isAlpha(s[0])) return false;
     for (char c : s)
-        if (!isNameChar(c)) return false;
+        if (!isAlpha(c) && !isDigit(c)) return false;
     return true;
 }
+
 
 std::vector<std::string> splitWords(std::string_view s)
 {
@@ -431,8 +474,11 @@ std::vector<Token> tokenize(std::string_view sentence)
             t.tag = Token::Tag::LParen;
         } else if (w == ")") {
             t.tag = Token::Tag::RParen;
-        } else if (isName(w)) {
+        } else if (NameForm form = nameForm(w); form != NameForm::Invalid) {
             t.tag = Token::Tag::Name;
+            t.form = form;
+        } else if (std::all_of(w.begin(), w.end(), isNameChar) && isAlpha(w[0])) {
+            fail(ErrorCode::IllFormedName);   // a_ , a__b_ : underscores no locative takes
         } else if (isControlWord(w)) {
             t.tag = Token::Tag::Control;
         } else {
