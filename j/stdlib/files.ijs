@@ -26,6 +26,12 @@ try. x 1!:3 boxopen y catch. _1 return. end.
 # x
 )
 
+NB. fdir y: the files that the path y (with * and ?) matches, a row each:
+NB. name, time, size, permissions, attributes.
+fdir=: 1!:0 @ boxopen
+NB. fsize y: the size in bytes of each file in y, _1 for one that is missing.
+fsize=: (1!:4 :: _1:)"0 @ boxopen
+
 NB. fexist y: 1 for each file (or folder) in y that exists, 0 otherwise.
 fexist=: (1:@(1!:4) :: 0:)"0 @ boxopen
 NB. ferase y: erase each file in y; 1 for each erased, _1 for each not.

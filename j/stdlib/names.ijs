@@ -28,6 +28,11 @@ c=. 1 >. <. 80 % w
 (#~ +./\.@(' '&~:))"1 , "2 (- c) (w&{.)&>\ n
 )
 
+NB. nameclass y (nc y): the class of each name (4!:0); namelist y: the
+NB. names of the classes y (4!:1).
+nameclass=: nc=: 4!:0 @ (;:^:(0 = L.))
+namelist=: 4!:1
+
 NB. erase y: erase the names in y (text of names, or boxed names); 1 for
 NB. each name erased.
 erase=: 4!:55 @ (;:^:(0 = L.))
