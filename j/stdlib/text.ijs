@@ -1,8 +1,15 @@
 NB. Text: case, blanks, cutting, joining and replacing.
 
-NB. Letters A-Z and a-z change case; other characters stay.
-toupper=: ((((65 + i. 26) { a.) (97 + i. 26)} a.) {~ a. i. ])
-tolower=: ((((97 + i. 26) { a.) (65 + i. 26)} a.) {~ a. i. ])
+NB. Letters A-Z and a-z change case; other characters stay, and so does
+NB. the type of wide text (u: makes 2-byte characters, 10 u: 4-byte ones).
+casetable=: 2 : 0
+if. 2 = 3!:0 y do. (((n + i. 26) { a.) (m + i. 26)} a.) {~ a. i. y return. end.
+c=. 3 u: y
+c=. c + (n - m) * c e. m + i. 26
+if. 131072 = 3!:0 y do. u: c else. 10 u: c end.
+)
+toupper=: 97 casetable 65
+tolower=: 65 casetable 97
 
 NB. Blanks: dlb deletes leading ones, dtb trailing ones, dltb both,
 NB. deb those too and every blank that follows another.
