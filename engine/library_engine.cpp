@@ -11,11 +11,15 @@
 // the same whichever engine made it.
 #include "engine/library_engine.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
@@ -123,7 +127,11 @@ const std::int64_t* addressOf(std::int64_t address)
 
 class LibraryEngine : public JEngine {
 public:
-    LibraryEngine(EntryPoints entry, void* session) : m_entry(entry), m_session(session) {}
+    LibraryEngine(EntryPoints entry, void* session, QString profile)
+        : m_entry(entry), m_session(session), m_profile(std::move(profile))
+    {
+        runProfile();
+    }
     // The library stays loaded: an engine may leave threads or exit handlers
     // behind, and unloading their code under them would crash at exit.
     ~LibraryEngine() override { m_entry.free(m_session); }
@@ -147,8 +155,11 @@ public:
     int fetch(const QString& name, RawNoun& out);
 
 private:
+    void runProfile();
+
     EntryPoints m_entry;
     void* m_session;
+    QString m_profile;  // the installation's start-up script; empty when it has none
     std::atomic<bool> m_stop{false};
 };
 
@@ -332,13 +343,15 @@ int LibraryEngine::GetB(const QString& name, JValue& value)
 // The library has no call that clears a session, so Clear brings the one
 // session back to a fresh start: every name in z and base erased, every
 // other locale destroyed, base current again, print precision and box
-// characters at their defaults. Each step runs even when one before failed.
+// characters at their defaults (J 9.8 switches locales with its own
+// cocurrent: 18!:4 is a domain error there). Each step runs even when one
+// before failed; then the installation's start-up script runs again.
 void LibraryEngine::Clear()
 {
     static const char* const kSteps[] = {
-        "0 0 $ 18!:4 <'z'",
+        "0 0 $ cocurrent 'z'",
         "0 0 $ 4!:55 (4!:1) 0 1 2 3",
-        "0 0 $ 18!:4 <'base'",
+        "0 0 $ cocurrent 'base'",
         "0 0 $ 4!:55 (4!:1) 0 1 2 3",
         "0 0 $ 18!:55 (18!:1 ] 0 1) -. ;:'base z'",
         "0 0 $ 9!:11 (6)",
@@ -350,6 +363,32 @@ void LibraryEngine::Clear()
             failures << QStringLiteral("%1 (error %2)").arg(QString::fromLatin1(step)).arg(rc);
     if (!failures.isEmpty())
         throw std::runtime_error("the J engine could not be cleared: " + failures.join("; ").toStdString());
+    runProfile();
+}
+
+// J text for a string: quoted, with its quotes doubled.
+QString quotedJ(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+// The installation's start-up script, run as J's own front ends run it:
+// BINPATH_z_ names the library's folder and ARGV_z_ the program, then the
+// script runs silently. A script that fails leaves the session as far as it
+// got and says so on stderr: the console stays usable.
+void LibraryEngine::runProfile()
+{
+    if (m_profile.isEmpty()) return;
+    const QString folder = QFileInfo(m_profile).absolutePath();
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QStringLiteral("quenlo");
+    const QString steps[] = {
+        QStringLiteral("BINPATH_z_=: %1").arg(quotedJ(folder)),
+        QStringLiteral("ARGV_z_=: ,<%1").arg(quotedJ(program)),
+        QStringLiteral("0!:0 <%1").arg(quotedJ(m_profile)),
+    };
+    for (const QString& step : steps)
+        if (int rc = Do(step)) {
+            std::fprintf(stderr, "quenlo: %s: the start-up script stopped with J error %d\n",
+                         qPrintable(m_profile), rc);
+            return;
+        }
 }
 
 template <typename F> bool lookUp(void* library, const char* symbol, F& out)
@@ -390,7 +429,8 @@ std::unique_ptr<JEngine> makeLibraryEngine(const QString& path)
         dlclose(library);
         startFailure(path, QStringLiteral("JInit could not start a J session"));
     }
-    return std::make_unique<LibraryEngine>(entry, session);
+    const QString profile = QFileInfo(path).absoluteDir().filePath(QStringLiteral("profile.ijs"));
+    return std::make_unique<LibraryEngine>(entry, session, QFileInfo(profile).isFile() ? profile : QString());
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 // failures, how each type of noun crosses to the console (the same values
 // the built-in engine gives), error codes, Clear, and the choice of engine.
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <dlfcn.h>
 
@@ -60,6 +62,7 @@ private slots:
     void exactNumbersFromAnInstalledJ();
     void wideTextFromAnInstalledJ_data();
     void wideTextFromAnInstalledJ();
+    void startUpScriptOfTheInstallation();
 };
 
 void LibraryEngineTest::conversion_data()
@@ -209,7 +212,7 @@ void LibraryEngineTest::clearErasesEveryNameAndKeepsTheSession()
     QCOMPARE(getText(*e, "a"), QString("#0.33"));
     QCOMPARE(e->Do("b_z_ =: 1 2 3"), 0);
     QCOMPARE(e->Do("c_mine_ =: 'abc'"), 0);
-    QCOMPARE(e->Do("18!:4 <'mine'"), 0);
+    QCOMPARE(e->Do("cocurrent 'mine'"), 0);
     QCOMPARE(e->Do("d =: 42"), 0);
     QCOMPARE(getText(*e, "d"), QString("#42"));
 
@@ -361,6 +364,45 @@ void LibraryEngineTest::wideTextFromAnInstalledJ()
 {
     QFETCH(QString, expression);
     compareWithInstalledJ(expression);
+}
+
+// The start-up script beside an installed library runs at the start and
+// again after Clear-J; one that fails leaves a usable session; without one
+// the session is bare.
+void LibraryEngineTest::startUpScriptOfTheInstallation()
+{
+    QString reference = qEnvironmentVariable("QUENLO_TEST_JLIB", QStringLiteral(REFERENCE_JLIB));
+    if (!QFile::exists(reference)) QSKIP(qPrintable("no J engine library at " + reference + " (set QUENLO_TEST_JLIB)"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString library = dir.filePath("libj.so");
+    QVERIFY(QFile::link(QFileInfo(reference).absoluteFilePath(), library));
+    auto write = [&](const QByteArray& text) {
+        QFile f(dir.filePath("profile.ijs"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+
+    write("NB. an installation's start-up\nStartedFrom_z_=: BINPATH\nnext_z_=: 3 : 0\ny + 1\n)\n");
+    auto e = engine::makeLibraryEngine(library);
+    QCOMPARE(e->Do("JGet=. next 41"), 0);
+    QCOMPARE(getText(*e, "JGet"), QString("#42"));
+    QCOMPARE(e->Do("JGet=. StartedFrom -: " + QString("'%1'").arg(QFileInfo(library).absolutePath())), 0);
+    QCOMPARE(getText(*e, "JGet"), QString("#1"));
+    e->Clear();
+    QCOMPARE(e->Do("JGet=. next 1"), 0);
+    QCOMPARE(getText(*e, "JGet"), QString("#2"));
+
+    write("ok_z_=: 1\n1 + 'a'\nnever_z_=: 1\n");
+    auto failing = engine::makeLibraryEngine(library);
+    QCOMPARE(failing->Do("JGet=. ok"), 0);
+    QCOMPARE(getText(*failing, "JGet"), QString("#1"));
+    JValue v;
+    QCOMPARE(failing->GetB("never", v), 3);
+
+    QVERIFY(QFile::remove(dir.filePath("profile.ijs")));
+    auto bare = engine::makeLibraryEngine(library);
+    QCOMPARE(bare->GetB("BINPATH_z_", v), 3);
 }
 
 QTEST_APPLESS_MAIN(LibraryEngineTest)

@@ -286,7 +286,9 @@ int run(Session& s, const std::string& sentence)
         }
         return 0;
     }
-    if (between(sentence, "18!:4 <'", "'", middle)) {
+    // J 9.8 switches locales with its own cocurrent; 18!:4 is a domain error.
+    if (between(sentence, "18!:4 <'", "'", middle)) return 3;
+    if (between(sentence, "cocurrent '", "'", middle)) {
         s.current = middle;
         s.locales[middle];
         return 0;
