@@ -89,6 +89,18 @@ eval "$(xdotool getwindowgeometry --shell "$WID")"
 /usr/bin/convert "$OUT/screen.png" -crop "$((WIDTH + 120))x$((HEIGHT + 160))+$((X > 60 ? X - 60 : 0))+$((Y > 100 ? Y - 100 : 0))" \
     +repage -bordercolor black -border 1 -trim +repage "$OUT/quenlo.png"
 
+# Wide text: a Get line in Japanese, pasted, reaches the engine as UTF-8 and
+# its value shows as the characters.
+printf '%s' "7 u: '日本語'" | xclip -selection clipboard -i
+xdotool key ctrl+a ctrl+v
+xdotool key Return
+sleep 0.5
+read_transcript "$OUT/wide.txt"
+xdotool key shift+Tab
+sleep 0.2
+printf "Get:7 u: '日本語'\n日本語\n" >"$SCRATCH/expected"
+tail -n 2 "$OUT/wide.txt" | diff -u "$SCRATCH/expected" - || fail "transcript after a Get of wide text"
+
 # Clear-J from the keyboard: the menu, its item, then one more Do line.
 xdotool key alt
 sleep 0.3
