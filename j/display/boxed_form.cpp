@@ -40,6 +40,8 @@ Noun explicitParts(std::string source, bool conjunction, bool adverb, bool monad
     std::string rest = colon == std::string::npos ? "" : source.substr(colon + 3);
     if (rest.starts_with("0\n")) {
         body = rest.substr(2, rest.size() >= 4 ? rest.size() - 4 : 0);   // without the closing LF )
+    } else if (rest.starts_with("(,'") && rest.ends_with("')")) {
+        body = rest.substr(3, rest.size() - 5) == "''" ? "'" : rest.substr(3, rest.size() - 5);   // (,'y')
     } else if (rest.size() >= 2 && rest.front() == '\'') {
         for (std::size_t i = 1; i + 1 < rest.size(); ++i) {
             body += rest[i];

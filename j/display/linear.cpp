@@ -243,7 +243,13 @@ std::string nounRep(const Noun& n, int digits)
     for (std::int64_t i = 0; i < shown; ++i) atoms += (i ? " " : "") + std::string(i == marked ? "0" : "") + exactAtom(n, i, digits);
     // Floats that would all read back as integers get a point in the last
     // atom (1 2. and 1.e20); an infinity shows the type already.
-    if (n->type() == Type::Floating && atoms.find_first_of("._") == std::string::npos) {
+    auto readsAsFloat = [&] {
+        if (atoms.find('.') != std::string::npos) return true;
+        for (std::int64_t i = 0; i < shown; ++i)
+            if (std::isinf(n->data<double>()[i])) return true;
+        return false;
+    };
+    if (n->type() == Type::Floating && !readsAsFloat()) {
         std::size_t last = atoms.rfind(' ') + 1;
         atoms = atoms.substr(0, last) + withPoint(atoms.substr(last));
     }
@@ -367,7 +373,10 @@ std::string verbRep(const Verb& v, Style style)
         if (!v.v) return joinWords(left, by);
         // Conjunctions bind from the left, so a derived right operand needs parentheses.
         std::string right = valueRep(v.v, true, style);
-        if ((v.v.isVerb() && v.v.verb()->form == Verb::Form::Derived) || right.ends_with(' ')) right = "(" + right + ")";
+        // So does an explicit definition written m : text: +@(3 : 'y+1').
+        bool explicitText = v.v.isVerb() && v.v.verb()->form == Verb::Form::Explicit && !right.starts_with("{{");
+        if ((v.v.isVerb() && v.v.verb()->form == Verb::Form::Derived) || right.ends_with(' ') || explicitText)
+            right = "(" + right + ")";
         return joinWords(joinWords(left, by), right);
     }
     }

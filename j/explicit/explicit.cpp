@@ -114,11 +114,13 @@ std::string quoted(std::string_view s)
     return q + "'";
 }
 
-// How m : n shows: 3 : 'y + 1' for one line, the 3 : 0 script form otherwise.
+// How m : n shows: 3 : 'y + 1' for one line (a one-character line as the
+// list it is: 3 : (,'y')), the 3 : 0 script form otherwise.
 std::string explicitSpelling(int m, const Noun& body, const std::vector<std::string>& lines)
 {
     std::string head = std::to_string(m) + " : ";
-    if (body->type() == Type::Literal && body->rank() <= 1 && lines.size() == 1) return head + quoted(lines[0]);
+    if (body->type() == Type::Literal && body->rank() <= 1 && lines.size() == 1)
+        return head + (lines[0].size() == 1 ? "(," + quoted(lines[0]) + ")" : quoted(lines[0]));   // 3 : (,'y')
     std::string s = head + "0\n";
     for (const std::string& l : lines) s += l + "\n";
     return s + ")";

@@ -349,7 +349,8 @@ Noun basicCharacteristics(const Verb& self, const Noun& y)
     if (y->rank() != 0) fail(ErrorCode::Rank);
     switch (toInt(y)) {
     case 0: return ranksOf(U(self));
-    case -1: return text(linearRep(Value(obverse(U(self)))));
+    // Nouns in it written in full, as 5!:5 writes them.
+    case -1: return text(linearRep(Value(writtenObverse(U(self))), Style::Script));
     default: fail(ErrorCode::Nonce);
     }
 }

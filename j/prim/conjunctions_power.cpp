@@ -50,13 +50,45 @@ Noun antibaseEnough(const Verb& self, const Noun& y)
     return applyDyad(*primitive(Prim::Antibase).verb(), bases, y);
 }
 
-// m&f y: the obverse of a verb with its left argument fixed to m.
-VerbP leftBondInverse(const Noun& m, Prim f)
+// Why an obverse is made: to be applied, or to be written as J writes it
+// (u b. _1). They differ where J's spelling would compute otherwise: J
+// writes the obverse of 3&* as 0.333333333333333315&*, applied here as y % 3.
+enum class Purpose { Apply, Write };
+
+// % m as J writes it: a float for whole numbers too (_1. for _1).
+Noun reciprocal(const Noun& m)
 {
+    Noun r = monadOf(Prim::Divide, m);
+    return r->type() == Type::Integer || r->type() == Type::Boolean ? toType(r, Type::Floating) : r;
+}
+
+// u with an obverse of its own: u :. v.
+VerbP withInverse(VerbP u, VerbP v) { return modify(Prim::Obverse, Value(std::move(u)), Value(std::move(v))); }
+
+// m&, and ,&n undone: the items of m dropped from the front or the back
+// (}. and }: for one item).
+VerbP unappend(const Noun& m, bool front, VerbP bond)
+{
+    Value drop = verb(front ? Prim::Drop : Prim::Curtail);
+    if (m->rank() > 0 && m->dim(0) != 1) {
+        std::int64_t n = m->dim(0);
+        drop = Value(modify(Prim::Compose, Value(atomI(front ? n : -n)), verb(Prim::Drop)));
+    }
+    return withInverse(drop.verb(), std::move(bond));
+}
+
+// m&f y: the obverse of a verb with its left argument fixed to m.
+VerbP leftBondInverse(const Noun& m, Prim f, Purpose purpose)
+{
+    bool written = purpose == Purpose::Write;
     switch (f) {
-    case Prim::Plus: return modify(Prim::Compose, verb(Prim::Minus), Value(m));              // y - m
+    case Prim::Plus:                                                                        // y - m
+        if (written) return modify(Prim::Compose, Value(monadOf(Prim::Minus, m)), verb(Prim::Plus));
+        return modify(Prim::Compose, verb(Prim::Minus), Value(m));
     case Prim::Minus: return modify(Prim::Compose, Value(m), verb(Prim::Minus));             // m - y
-    case Prim::Times: return modify(Prim::Compose, verb(Prim::Divide), Value(m));            // y % m
+    case Prim::Times:                                                                       // y % m
+        if (written) return modify(Prim::Compose, Value(reciprocal(m)), verb(Prim::Times));
+        return modify(Prim::Compose, verb(Prim::Divide), Value(m));
     case Prim::Divide: return modify(Prim::Compose, Value(m), verb(Prim::Divide));           // m % y
     case Prim::Exponential: return modify(Prim::Compose, Value(m), verb(Prim::Logarithm));   // m ^. y
     case Prim::Logarithm: return modify(Prim::Compose, Value(m), verb(Prim::Exponential));   // m ^ y
@@ -69,29 +101,62 @@ VerbP leftBondInverse(const Noun& m, Prim f)
         return modify(Prim::Compose, Value(m), verb(Prim::Antibase));
     case Prim::Antibase: return modify(Prim::Compose, Value(m), verb(Prim::Base));
     case Prim::Reverse: return modify(Prim::Compose, Value(monadOf(Prim::Minus, m)), verb(Prim::Reverse));
+    case Prim::Ravel: return unappend(m, true, modify(Prim::Compose, Value(m), verb(Prim::Ravel)));
+    case Prim::Imaginary: {                                                                  // (y - m) * 0j_1
+        Value turn(modify(Prim::Compose, Value(monadOf(Prim::Minus, monadOf(Prim::Imaginary, atomI(1)))), verb(Prim::Times)));
+        return modify(Prim::Atop, turn, Value(modify(Prim::Compose, verb(Prim::Minus), Value(m))));
+    }
+    case Prim::Angle: {                                                                      // (^. y % m) % 0j1
+        Value byI(modify(Prim::Compose, verb(Prim::Divide), Value(monadOf(Prim::Imaginary, atomI(1)))));
+        Value logOf(modify(Prim::Atop, byI, verb(Prim::Logarithm)));
+        return modify(Prim::Atop, logOf, Value(modify(Prim::Compose, verb(Prim::Divide), Value(m))));
+    }
     default: fail(ErrorCode::Domain);
     }
 }
 
 // f&n y: the obverse of a verb with its right argument fixed to n.
-VerbP rightBondInverse(Prim f, const Noun& n)
+VerbP rightBondInverse(Prim f, const Noun& n, Purpose purpose)
 {
+    bool written = purpose == Purpose::Write;
     switch (f) {
-    case Prim::Plus: return modify(Prim::Compose, verb(Prim::Minus), Value(n));
+    case Prim::Plus:                                                                        // y - n
+        if (written) return modify(Prim::Compose, Value(monadOf(Prim::Minus, n)), verb(Prim::Plus));
+        return modify(Prim::Compose, verb(Prim::Minus), Value(n));
     case Prim::Minus: return modify(Prim::Compose, Value(n), verb(Prim::Plus));
-    case Prim::Times: return modify(Prim::Compose, verb(Prim::Divide), Value(n));
+    case Prim::Times:                                                                       // y % n
+        if (written) return modify(Prim::Compose, Value(reciprocal(n)), verb(Prim::Times));
+        return modify(Prim::Compose, verb(Prim::Divide), Value(n));
     case Prim::Divide: return modify(Prim::Compose, Value(n), verb(Prim::Times));
-    case Prim::Exponential:
+    case Prim::Exponential:                                                                 // y ^ % n
+        if (written) return modify(Prim::Compose, Value(n), verb(Prim::Root));
         return modify(Prim::Compose, verb(Prim::Exponential), Value(monadOf(Prim::Divide, n)));
+    case Prim::Logarithm: return modify(Prim::Compose, verb(Prim::Root), Value(n));          // y %: n
+    case Prim::Root: return modify(Prim::Compose, verb(Prim::Logarithm), Value(n));          // y ^. n
+    case Prim::Imaginary: return modify(Prim::Compose, verb(Prim::Minus), Value(monadOf(Prim::Imaginary, n)));
+    case Prim::Ravel: return unappend(n, false, modify(Prim::Compose, verb(Prim::Ravel), Value(n)));
     default: fail(ErrorCode::Domain);
     }
 }
 
-}  // namespace
-
-VerbP obverse(const Verb& u)
+// Whether u"n needs its rank written: not when n is the obverse's own
+// ranks, or one number that is a primitive obverse's monadic rank.
+bool rankChanges(const Verb& inverse, const Noun& n)
 {
-    if (u.form == Verb::Form::Named) return obverse(*namedVerb(u));
+    if (!isNumeric(n->type()) || n->rank() > 1 || n->count() < 1 || n->count() > 3) return true;
+    auto rankAt = [&](std::int64_t i) {
+        double d = floatAt(n, i);
+        return d >= double(kInfinite) ? kInfinite : d <= -double(kInfinite) ? -kInfinite : int(d);
+    };
+    std::int64_t c = n->count();
+    int monad = rankAt(c == 3 ? 0 : c - 1), left = rankAt(c == 1 ? 0 : c - 2), right = rankAt(c - 1);
+    if (monad == inverse.ranks.monad && left == inverse.ranks.left && right == inverse.ranks.right) return false;
+    return !(c == 1 && inverse.form == Verb::Form::Primitive && monad == inverse.ranks.monad);
+}
+
+VerbP obverseFor(const Verb& u, Purpose purpose)
+{
+    if (u.form == Verb::Form::Named) return obverseFor(*namedVerb(u), purpose);
     if (VerbP rule = obverseByRule(u)) return rule;
     if (u.form == Verb::Form::Primitive) {
         Prim inverse = obverseOf(u.id);
@@ -99,34 +164,44 @@ VerbP obverse(const Verb& u)
         return primitive(inverse).verb();
     }
     if (u.form == Verb::Form::Fork && u.u.isVerb() && u.u.verb()->id == Prim::Cap)
-        return modify(Prim::At, Value(obverse(*u.w.verb())), Value(obverse(*u.v.verb())));
+        return modify(Prim::At, Value(obverseFor(*u.w.verb(), purpose)), Value(obverseFor(*u.v.verb(), purpose)));
     if (u.form != Verb::Form::Derived) fail(ErrorCode::Domain);
     Prim by = u.by;
     bool bond = by == Prim::Compose || by == Prim::Appose;
-    if (by == Prim::Obverse) return u.v.verb();
+    // The obverse of u :. v is v, which has u for its obverse.
+    if (by == Prim::Obverse) return withInverse(u.v.verb(), u.u.verb());
     // m&f and f&n for a primitive f (any other verb has no id: domain error).
-    if (bond && u.u.isNoun() && u.v.isVerb()) return leftBondInverse(u.u.noun(), u.v.verb()->id);
-    if (bond && u.v.isNoun() && u.u.isVerb()) return rightBondInverse(u.u.verb()->id, u.v.noun());
+    if (bond && u.u.isNoun() && u.v.isVerb()) return leftBondInverse(u.u.noun(), u.v.verb()->id, purpose);
+    if (bond && u.v.isNoun() && u.u.isVerb()) return rightBondInverse(u.u.verb()->id, u.v.noun(), purpose);
     if ((bond || by == Prim::Atop || by == Prim::At) && u.u.isVerb() && u.v.isVerb()) {
-        VerbP f = obverse(*u.u.verb()), g = obverse(*u.v.verb());
+        VerbP f = obverseFor(*u.u.verb(), purpose), g = obverseFor(*u.v.verb(), purpose);
         return modify(by == Prim::Atop || by == Prim::Compose ? Prim::Atop : Prim::At, Value(g), Value(f));
     }
-    if (by == Prim::Rank && u.u.isVerb()) return modify(Prim::Rank, Value(obverse(*u.u.verb())), u.v);
+    if (by == Prim::Rank && u.u.isVerb()) {
+        VerbP inverse = obverseFor(*u.u.verb(), purpose);
+        if (u.v.isNoun() && !rankChanges(*inverse, u.v.noun())) return inverse;
+        return modify(Prim::Rank, Value(inverse), u.v);
+    }
     if ((by == Prim::Under || by == Prim::UnderAll) && u.u.isVerb())
-        return modify(by, Value(obverse(*u.u.verb())), u.v);
+        return modify(by, Value(obverseFor(*u.u.verb(), purpose)), u.v);
     if (by == Prim::Power && u.v.isNoun() && u.v.noun()->rank() == 0 && isNumeric(u.v.noun()->type())) {
         // J writes the obverse of u^:n as ] for n = 0, the obverse of u for
         // n = 1, u for n = _1, (obverse of u)^:n for larger n and u^:(-n)
         // for smaller; infinite counts change sign.
         double n = toFloat(u.v.noun());
         if (n == 0) return primitive(Prim::Right).verb();
-        if (n == 1) return obverse(*u.u.verb());
+        if (n == 1) return obverseFor(*u.u.verb(), purpose);
         if (n == -1) return u.u.verb();
-        if (n > 1 && std::isfinite(n) && n == std::floor(n)) return modify(Prim::Power, Value(obverse(*u.u.verb())), u.v);
+        if (n > 1 && std::isfinite(n) && n == std::floor(n)) return modify(Prim::Power, Value(obverseFor(*u.u.verb(), purpose)), u.v);
         return modify(Prim::Power, u.u, Value(monadOf(Prim::Minus, u.v.noun())));
     }
     fail(ErrorCode::Domain);
 }
+
+}  // namespace
+
+VerbP obverse(const Verb& u) { return obverseFor(u, Purpose::Apply); }
+VerbP writtenObverse(const Verb& u) { return obverseFor(u, Purpose::Write); }
 
 namespace {
 

@@ -21,6 +21,10 @@ const Verb& verbOperand(const Value& operand);
 // The obverse of a verb (what u^:_1 applies), or domain error when the verb
 // has none we know.
 VerbP obverse(const Verb& u);
+// The obverse as J writes it (u b. _1): the same verb, but for bonds whose
+// obverse J spells in a way that would compute otherwise (3&* as
+// 0.333333333333333315&*, applied as y % 3).
+VerbP writtenObverse(const Verb& u);
 // The obverses J writes as tacit verbs (obverse_rules.cpp); null when u has none of them.
 VerbP obverseByRule(const Verb& u);
 

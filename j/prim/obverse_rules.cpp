@@ -61,7 +61,7 @@ VerbP obverseByRule(const Verb& u)
     if (u.form == Verb::Form::Primitive) {
         static const std::unordered_map<Prim, const char*> kMonads = {
             {Prim::Circle, "0.318309886183790691&*"}, {Prim::Imaginary, "0j_1&*"}, {Prim::Angle, "%&0j1@^."},
-            {Prim::Gcd, "j./\"1"},  {Prim::Lcm, "r./\"1"},   {Prim::Cycle, "C."},    {Prim::Polynomial, "p."},
+            {Prim::Gcd, "j./\"1\"_ :.+."}, {Prim::Lcm, "r./\"1\"_ :.*."},   {Prim::Cycle, "C."},    {Prim::Polynomial, "p."},
             {Prim::MatrixDivide, "%."}, {Prim::Factors, "*/\"1"}, {Prim::Unicode, "3&u:"}, {Prim::Laminate, "{."},
             {Prim::Take, ",:"}, {Prim::GradeDown, "/:@|."},
         };
