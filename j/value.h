@@ -101,6 +101,9 @@ struct Modifier {
     bool conjunction = false;
     // The primitive this modifier is; Prim::None for explicit ones.
     Prim id = Prim::None;
+    // For an adverb a conjunction derived (5!:0): that conjunction, whose
+    // operands are u and v; Prim::None otherwise.
+    Prim by = Prim::None;
     // How an explicit modifier is written (empty for a bident such as +/@).
     std::string source;
     // For a modifier derived from others (explicit, or bound like +/@): data.

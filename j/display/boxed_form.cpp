@@ -88,6 +88,7 @@ Noun form(const Value& v)
     if (v.isVerb()) return verbForm(*v.verb());
     const Modifier& m = *v.modifier();
     if (m.id != Prim::None) return text(std::string(spellingOf(m.id)));
+    if (m.by != Prim::None) return boxedList({form(m.u), text(std::string(spellingOf(m.by))), form(m.v)});
     if (!m.source.empty()) return explicitParts(m.source, m.conjunction, !m.conjunction, false);
     return boxedList({form(m.u), form(m.v)});
 }

@@ -343,6 +343,7 @@ std::string valueRep(const Value& v, bool asOperand, Style style)
         const Modifier& m = *v.modifier();
         if (style != Style::Display && isDirect(m.source)) return colonForm(m.conjunction ? 2 : 1, m.source);
         if (m.id != Prim::None) return shown(m.id);
+        if (m.by != Prim::None) return joinWords(joinWords(bidentPart(m.u, false, style), shown(m.by)), bidentPart(m.v, true, style));
         if (!spellingOf(m).empty()) return std::string(spellingOf(m));
         // A bident waiting for an operand: both parts, bare as a result.
         std::string r = joinWords(bidentPart(m.u, false, style), bidentPart(m.v, true, style));

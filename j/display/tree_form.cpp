@@ -108,6 +108,7 @@ Node treeOf(const Value& v)
     if (v.isVerb()) return verbNode(*v.verb());
     const Modifier& m = *v.modifier();
     if (m.id != Prim::None) return leaf(std::string(spellingOf(m.id)));
+    if (m.by != Prim::None) return labeled(std::string(spellingOf(m.by)), {treeOf(m.u), treeOf(m.v)});
     if (!m.source.empty()) return explicitNode(explicitParts(m.source, m.conjunction, !m.conjunction, false));
     // A bident (+@, /\): its two parts under a node of no label.
     return train({treeOf(m.u), treeOf(m.v)});

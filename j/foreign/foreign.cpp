@@ -204,6 +204,8 @@ constexpr Foreign kForeigns[] = {
     {5, 4, treeRepresentation, nullptr, {0, kInfinite, 0}},
     {5, 5, linearRepresentation, nullptr, {0, kInfinite, 0}},
     {5, 6, parenthesizedRepresentation, nullptr, {0, kInfinite, 0}},
+    // x 5!:7 y, the explicit definition's lines, gives nonce error; it has no monad.
+    {5, 7, nullptr, nonceDyad, {}},
     {6, 2, timeMonad, timeDyad, {1, kInfinite, 1}},
     {9, 2, verbForms, nullptr, {}},
     {9, 3, setVerbForms, nullptr, {}},
@@ -221,9 +223,50 @@ constexpr Foreign kForeigns[] = {
 
 namespace {
 
-// The verb a !: b, with the operands as written.
+// The contents of an atomic representation given to 5!:0: a primitive's
+// spelling or a name, or a boxed representation.
+Value valueOfRepresentation(const Noun& y)
+{
+    if (y->type() == Type::Boxed) {
+        if (y->rank() > 1) fail(ErrorCode::Rank);
+        if (y->count() != 1) fail(y->count() ? ErrorCode::Spelling : ErrorCode::Length);
+        const Noun& contents = y->data<Noun>()[0];
+        if (contents->type() == Type::Literal || (contents->type() == Type::Boxed && contents->count() == 1))
+            return valueOfRepresentation(contents);
+        if (contents->type() != Type::Boxed) fail(ErrorCode::Domain);
+        return fromAtomicRep(y);
+    }
+    if (y->type() != Type::Literal) fail(y->rank() == 0 ? ErrorCode::Rank : ErrorCode::Domain);
+    if (y->rank() > 1) fail(ErrorCode::Rank);
+    if (y->count() == 0) fail(ErrorCode::Length);
+    // A word, or the text of an explicit definition; anything else is no word.
+    try {
+        return fromAtomicRep(box(y));
+    } catch (const JError& e) {
+        fail(e.code == ErrorCode::Domain ? ErrorCode::Spelling : e.code);
+    }
+}
+
+// m 5!:0 — the value an atomic representation stands for.
+Value fromRepresentation(const Modifier&, const Value& u, const Value&)
+{
+    if (!u.isNoun()) fail(ErrorCode::Domain);
+    return valueOfRepresentation(u.noun());
+}
+
+// The verb a !: b, with the operands as written; 5!:0 is an adverb.
 Value makeForeign(std::int64_t a, std::int64_t b, const Value& m, const Value& n)
 {
+    // The representations J has: 5!:_1 0 1 2 4 5 6 7; any other is domain error.
+    if (a == 5 && (b < -1 || b == 3 || b > 7)) fail(ErrorCode::Domain);
+    if (a == 5 && b == 0) {
+        Modifier adverb;
+        adverb.apply = fromRepresentation;
+        adverb.by = Prim::Foreign;
+        adverb.u = m;
+        adverb.v = n;
+        return Value(std::make_shared<const Modifier>(std::move(adverb)));
+    }
     Verb v;
     v.monad = nonceMonad;
     v.dyad = nonceDyad;

@@ -45,6 +45,13 @@ Value definitionFrom(const std::string& s)
     Noun body;
     if (rest.size() >= 4 && rest.compare(0, 2, "0\n") == 0 && rest.compare(rest.size() - 2, 2, "\n)") == 0) {
         body = text(rest.substr(2, rest.size() - 4));
+    } else if (rest.size() >= 6 && rest.starts_with("(,") && rest.back() == ')') {
+        // A one-character body: 3 : (,'y').
+        std::vector<Token> t = tokenize(rest.substr(2, rest.size() - 3));
+        if (t.size() != 1 || t[0].tag != Token::Tag::Value || !t[0].value.isNoun()) return Value();
+        body = t[0].value.noun();
+        if (body->type() != Type::Literal || body->count() != 1) return Value();
+        body = text(std::string(1, body->data<char>()[0]));
     } else {
         std::vector<Token> t = tokenize(rest);
         if (t.size() != 1 || t[0].tag != Token::Tag::Value || !t[0].value.isNoun()) return Value();
@@ -69,6 +76,7 @@ Noun repContents(const Value& v)
     if (v.isNoun()) return boxedList({text("0"), v.noun()});
     if (v.isModifier()) {
         const Modifier& m = *v.modifier();
+        if (m.by != Prim::None) return compoundRep(std::string(spellingOf(m.by)), {m.u, m.v});
         if (spellingOf(m).empty()) fail(ErrorCode::Domain);
         return text(spellingOf(m));
     }
