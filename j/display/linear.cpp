@@ -313,16 +313,33 @@ std::string joinWords(const std::string& a, const std::string& b)
     return space ? a + " " + b : a + b;
 }
 
+// A verb as a conjunction's right operand: in parentheses when derived
+// (conjunctions bind from the left), when its text ends in a blank, or
+// when it is an explicit definition written m : text: +@(3 : 'y+1').
+std::string rightOperand(const Value& v, const std::string& text, Style style)
+{
+    if (!v.isVerb()) return text;
+    Verb::Form form = v.verb()->form;
+    // The parenthesized form has put every derived operand in parentheses already.
+    if (form == Verb::Form::Derived && style == Style::Parenthesized) return text;
+    bool explicitText = form == Verb::Form::Explicit && !text.starts_with("{{");
+    return form == Verb::Form::Derived || text.ends_with(' ') || explicitText ? "(" + text + ")" : text;
+}
+
 // A part of a bident. A noun shows at the print precision; after the
-// modifier it stands in parentheses unless it is digits alone, before it
-// unless it is a plain list of numbers or a string (&('ab'), &2, &(_2 3),
-// (i.3 1)&, 0.015&).
+// modifier it stands in parentheses unless it is one character, before it
+// unless it is a plain list of numbers or a string (&('ab'), &2, &(12),
+// &(_2 3), (i.3 1)&, 0.015&). A verb after the modifier stands as a
+// conjunction's right operand does: @(+/).
 std::string bidentPart(const Value& v, bool right, Style style)
 {
-    if (!v.isNoun()) return valueRep(v, true, style);
+    if (!v.isNoun()) {
+        std::string r = valueRep(v, true, style);
+        return right ? rightOperand(v, r, style) : r;
+    }
     const Session* s = Session::active();
     std::string r = nounRep(v.noun(), s ? s->settings.printPrecision : 6);
-    bool bare = right ? r.find_first_not_of("0123456789 ") == std::string::npos : isSimple(r);
+    bool bare = right ? r.size() == 1 : isSimple(r);
     return bare ? r : "(" + r + ")";
 }
 
@@ -374,10 +391,7 @@ std::string verbRep(const Verb& v, Style style)
         if (!v.v) return joinWords(left, by);
         // Conjunctions bind from the left, so a derived right operand needs parentheses.
         std::string right = valueRep(v.v, true, style);
-        // So does an explicit definition written m : text: +@(3 : 'y+1').
-        bool explicitText = v.v.isVerb() && v.v.verb()->form == Verb::Form::Explicit && !right.starts_with("{{");
-        if ((v.v.isVerb() && v.v.verb()->form == Verb::Form::Derived) || right.ends_with(' ') || explicitText)
-            right = "(" + right + ")";
+        right = rightOperand(v.v, right, style);
         return joinWords(joinWords(left, by), right);
     }
     }
