@@ -91,39 +91,48 @@ void padTo(std::string& line, std::int64_t width)
     if (w < width) line.append(std::size_t(width - w), ' ');
 }
 
+// Whether any noun in n or in its boxes, at any depth, satisfies test. The
+// boxes are walked from a work list, so that no depth of nesting can
+// overflow the stack.
+template <class Test>
+bool anyWithin(const Noun& n, Test test)
+{
+    std::vector<const Array*> work{n.get()};
+    while (!work.empty()) {
+        const Array* a = work.back();
+        work.pop_back();
+        if (a->type() != Type::Boxed) {
+            if (test(*a)) return true;
+            continue;
+        }
+        const Noun* b = a->data<Noun>();
+        for (std::int64_t i = 0; i < a->count(); ++i) work.push_back(b[i].get());
+    }
+    return false;
+}
+
 // Whether n is wide characters or boxes holding some at any depth.
 bool holdsWideCharacters(const Noun& n)
 {
-    if (n->type() == Type::Literal2 || n->type() == Type::Literal4) return true;
-    if (n->type() != Type::Boxed) return false;
-    for (std::int64_t i = 0; i < n->count(); ++i)
-        if (holdsWideCharacters(n->data<Noun>()[i])) return true;
-    return false;
+    return anyWithin(n, [](const Array& a) { return a.type() == Type::Literal2 || a.type() == Type::Literal4; });
 }
 
 // Whether boxes hold text that J lays out as characters: wide characters,
 // or a row of bytes that is UTF-8 beyond ASCII, at any depth.
 bool holdsCharacterText(const Noun& n)
 {
-    switch (n->type()) {
-    case Type::Literal2:
-    case Type::Literal4: return true;
-    case Type::Literal: {
-        const std::int64_t cols = rowLength(n), count = n->count();
+    return anyWithin(n, [](const Array& a) {
+        if (a.type() == Type::Literal2 || a.type() == Type::Literal4) return true;
+        if (a.type() != Type::Literal) return false;
+        const std::int64_t cols = a.rank() ? a.dim(a.rank() - 1) : 1, count = a.count();
         if (cols == 0) return false;
         for (std::int64_t r = 0; r < count; r += cols) {
-            std::string_view row(n->data<char>() + r, std::size_t(cols));
+            std::string_view row(a.data<char>() + r, std::size_t(cols));
             bool beyondAscii = std::any_of(row.begin(), row.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
             if (beyondAscii && utf8::isValid(row)) return true;
         }
         return false;
-    }
-    case Type::Boxed:
-        for (std::int64_t i = 0; i < n->count(); ++i)
-            if (holdsCharacterText(n->data<Noun>()[i])) return true;
-        return false;
-    default: return false;
-    }
+    });
 }
 
 // Set while boxes that hold character text (holdsCharacterText) are laid

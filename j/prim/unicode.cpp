@@ -33,7 +33,10 @@ using Codes = std::vector<std::uint32_t>;
 Codes codesOf(const Noun& y)
 {
     Codes c(static_cast<std::size_t>(y->count()));
-    for (std::int64_t i = 0; i < y->count(); ++i) c[std::size_t(i)] = charCodeAt(y, i);
+    for (std::int64_t i = 0; i < y->count(); ++i) {
+        if ((i & 0xFFFFF) == 0xFFFFF) checkInterrupt();
+        c[std::size_t(i)] = charCodeAt(y, i);
+    }
     return c;
 }
 
@@ -44,13 +47,13 @@ Noun wholeNumbers(const Noun& y)
     return toIntegers(y);
 }
 
-// A list (the shape of y when y is a list, else a list of n) of type t
-// holding codes, narrowed to the type's width.
+// A list of type t holding codes, each narrowed to the type's width.
 Noun listOf(Type t, const Codes& codes)
 {
     Noun r = makeList(t, std::int64_t(codes.size()));
     Array* a = r.mut();
     for (std::size_t i = 0; i < codes.size(); ++i) {
+        if ((i & 0xFFFFF) == 0xFFFFF) checkInterrupt();
         switch (t) {
         case Type::Literal: a->data<char>()[i] = char(std::uint8_t(codes[i])); break;
         case Type::Literal2: a->data<std::uint16_t>()[i] = std::uint16_t(codes[i]); break;
@@ -222,6 +225,7 @@ Noun utf8Of(const T* p, std::int64_t n, bool pairs)
     Noun r = makeList(Type::Literal, bytes);
     auto* d = reinterpret_cast<std::uint8_t*>(r.mut()->data<char>());
     for (std::int64_t i = 0; i < n; ++i) {
+        if ((i & 0xFFFFF) == 0xFFFFF) checkInterrupt();
         std::uint32_t c = p[i];
         if (c < 0x80) {
             *d++ = std::uint8_t(c);
