@@ -188,6 +188,8 @@ void Session::makeStartLocales()
 {
     m_current = nullptr;
     m_locales.clear();
+    m_destroyed.clear();
+    m_scopes = 0;
     m_nextNumber = 0;
     ++m_localeGeneration;
     Locale& z = *locale("z", true);
@@ -230,6 +232,9 @@ Locale& Session::createNumbered()
 Locale& Session::localeOf(const Noun& y)
 {
     Noun name = y;
+    // Open text must be a name (an empty list is a rank error); a box may
+    // hold an empty one (length error).
+    if (name->type() == Type::Literal && name->count() == 0) fail(ErrorCode::Rank);
     if (name->type() == Type::Boxed) {
         if (name->rank() > 0) fail(ErrorCode::Rank);
         name = name->data<Noun>()[0];
@@ -237,6 +242,7 @@ Locale& Session::localeOf(const Noun& y)
     }
     std::string s;
     if (isNumeric(name->type())) {
+        if (name->type() != Type::Boolean && name->type() != Type::Integer) fail(ErrorCode::Domain);
         if (name->rank() > 0) fail(ErrorCode::Rank);
         std::int64_t k = toInt(name);
         if (k < 0) fail(ErrorCode::Locale);
@@ -256,9 +262,23 @@ Locale& Session::localeOf(const Noun& y)
 
 void Session::destroyLocale(Locale& l)
 {
+    if (l.numbered) {
+        l.doomed = true;
+        release(l);
+    }
+}
+
+void Session::release(Locale& l)
+{
+    // A locale a running call will return to, or the current one while a
+    // named call runs, goes when that ends. The current locale at the top
+    // goes at once, and z is current then, as in J.
+    if (l.pins > 0) return;
+    if (&l == m_current) {
+        if (m_scopes > 0) return;
+        m_current = locale("z", true);
+    }
     ++m_erasures;
-    l.names.clear();
-    if (&l == m_current) return;   // the current locale stays, emptied
     auto it = m_locales.find(l.name);
     if (it == m_locales.end() || it->second.get() != &l) return;
     m_destroyed.push_back(std::move(it->second));
@@ -266,18 +286,7 @@ void Session::destroyLocale(Locale& l)
     ++m_localeGeneration;
 }
 
-void Session::freeDestroyed()
-{
-    if (m_destroyed.empty()) return;
-    // A locale destroyed while a verb ran in it may be current again: it stays.
-    for (auto& d : m_destroyed) {
-        if (d.get() != m_current) continue;
-        auto [it, added] = m_locales.emplace(d->name, std::move(d));
-        if (!added) m_current = it->second.get();
-    }
-    m_destroyed.clear();
-    ++m_localeGeneration;
-}
+void Session::freeDestroyed() { m_destroyed.clear(); }
 
 std::vector<const Locale*> Session::locales() const
 {
@@ -322,7 +331,7 @@ Locale* Session::locativeLocale(std::string_view w, std::string& base, bool crea
         std::string_view loc = inner.substr(last + 1);
         if (loc.empty()) loc = "base";
         Locale* l = locale(loc, create);
-        if (!l) fail(ErrorCode::Locale);   // a numbered locale that does not exist
+        if (!l && loc[0] >= '0' && loc[0] <= '9') fail(ErrorCode::Locale);   // no such numbered locale
         return l;
     }
     std::size_t twin = w.find("__");
@@ -330,7 +339,10 @@ Locale* Session::locativeLocale(std::string_view w, std::string& base, bool crea
     const Value* x = find(std::string(w.substr(twin + 2)));
     if (!x || !*x) fail(ErrorCode::Value);
     if (!x->isNoun()) fail(ErrorCode::Domain);
-    return &localeOf(x->noun());
+    // The noun is a boxed name or a number; open text is a rank error.
+    const Noun& n = x->noun();
+    if (n->type() != Type::Boxed && !isNumeric(n->type()) && n->rank() > 0) fail(ErrorCode::Rank);
+    return &localeOf(n);
 }
 
 const Value* Session::findLocative(std::string_view name, Locale*& in)
@@ -429,13 +441,19 @@ bool Session::erase(const std::string& name)
     return m_current->names.erase(name) > 0;
 }
 
-LocaleScope::LocaleScope(Session& s) : m_session(s), m_saved(&s.currentLocale()) {}
-
-LocaleScope::LocaleScope(Session& s, Locale& in) : m_session(s), m_saved(&s.currentLocale())
+LocaleScope::LocaleScope(Session& s) : m_session(s), m_saved(&s.currentLocale())
 {
-    s.setCurrent(in);
+    ++m_saved->pins;
+    ++s.m_scopes;
 }
 
-LocaleScope::~LocaleScope() { m_session.setCurrent(*m_saved); }
+LocaleScope::LocaleScope(Session& s, Locale& in) : LocaleScope(s) { s.setCurrent(in); }
+
+LocaleScope::~LocaleScope()
+{
+    --m_saved->pins;
+    --m_session.m_scopes;
+    m_session.setCurrent(*m_saved);
+}
 
 }  // namespace j

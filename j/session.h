@@ -39,6 +39,10 @@ struct Locale {
     // The path's locales, found again when the session's locales change.
     std::vector<Locale*> pathLocales;
     std::uint64_t pathGeneration = ~std::uint64_t(0);
+    // Calls that will return to this locale (it is in use while they run).
+    int pins = 0;
+    // Destroyed while in use: it goes when no longer current nor pinned.
+    bool doomed = false;
 };
 
 
@@ -150,7 +154,13 @@ public:
 
     // Locales (18!:). The current one, where =: assigns and names are sought.
     Locale& currentLocale() { return *m_current; }
-    void setCurrent(Locale& l) { m_current = &l; }
+    void setCurrent(Locale& l)
+    {
+        Locale* left = m_current;
+        m_current = &l;
+        if (left->doomed) [[unlikely]]
+            release(*left);
+    }
     // The locale named s: null when there is none, unless `create` (a named
     // locale is made then; a numbered one never is).
     Locale* locale(std::string_view s, bool create);
@@ -165,9 +175,12 @@ public:
         l.path = std::move(path);
         l.pathGeneration = ~std::uint64_t(0);
     }
-    // Destroy a locale (18!:55): its names go at once; the locale itself
-    // when no sentence is running in it.
+    // Destroy a numbered locale (18!:55), at once or, while it is in use
+    // (current, or a running call returns to it), when it no longer is.
+    // A named locale stays, as in J.
     void destroyLocale(Locale& l);
+    // Remove a locale with its names, unless it is in use.
+    void release(Locale& l);
     // The locales by name, in J's order (named sorted, numbered by number).
     std::vector<const Locale*> locales() const;
     // Value of a name in locale l or its path.
@@ -209,10 +222,12 @@ private:
     Locale* locativeLocale(std::string_view locative, std::string& base, bool create);
 
     std::unordered_map<std::string, std::unique_ptr<Locale>> m_locales;
-    // Destroyed locales, freed when no sentence runs (a running verb may
-    // still have one current).
+    // Removed locales, freed when no sentence runs (a verb that was found
+    // in one may still be running).
     std::vector<std::unique_ptr<Locale>> m_destroyed;
     Locale* m_current = nullptr;
+    int m_scopes = 0;   // LocaleScopes alive: named calls running
+    friend class LocaleScope;
     std::int64_t m_nextNumber = 0;
     std::uint64_t m_localeGeneration = 0;
     std::vector<Locals*> m_frames;

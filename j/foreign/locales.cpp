@@ -18,9 +18,9 @@ std::string boxedLocaleName(const Noun& y)
     if (y->type() != Type::Boxed) fail(ErrorCode::Domain);
     const Noun& name = y->data<Noun>()[0];
     if (isNumeric(name->type())) {
+        if (name->type() != Type::Boolean && name->type() != Type::Integer) fail(ErrorCode::Domain);
         if (name->rank() > 0) fail(ErrorCode::Rank);
-        std::int64_t k = toInt(name);
-        return k < 0 ? std::string("_") : std::to_string(k);
+        return std::to_string(toInt(name));   // a negative number names no locale
     }
     if (name->type() != Type::Literal) fail(ErrorCode::Domain);
     if (name->rank() > 1) fail(ErrorCode::Rank);
@@ -32,6 +32,7 @@ std::string boxedLocaleName(const Noun& y)
 Locale& namedLocale(const Noun& y)
 {
     std::string name = boxedLocaleName(y);
+    if (name[0] == '-') fail(ErrorCode::Locale);
     if (!isLocaleName(name)) fail(ErrorCode::IllFormedName);
     Locale* l = Session::current().locale(name, true);
     if (!l) fail(ErrorCode::Locale);
@@ -42,6 +43,7 @@ Locale& namedLocale(const Noun& y)
 Noun localeClass(const Verb&, const Noun& y)
 {
     std::string name = boxedLocaleName(y);
+    if (name[0] == '-') return atomI(-1);
     if (!isLocaleName(name)) return atomI(-2);
     const Locale* l = Session::current().locale(name, false);
     if (!l) return atomI(-1);
@@ -124,7 +126,11 @@ Noun createLocale(const Verb&, const Noun& y)
         std::string name = boxedLocaleName(box(y->data<Noun>()[i]));
         if (!isLocaleName(name)) fail(ErrorCode::IllFormedName);
         if (name[0] >= '0' && name[0] <= '9') fail(ErrorCode::Domain);
-        if (const Locale* l = s.locale(name, false); l && !l->names.empty()) fail(ErrorCode::Locale);
+        // J erases a named locale that has names, then gives locale error.
+        if (Locale* l = s.locale(name, false); l && !l->names.empty()) {
+            s.release(*l);
+            fail(ErrorCode::Locale);
+        }
         s.locale(name, true);
         z.mut()->data<Noun>()[i] = text(name);
     }
@@ -147,10 +153,11 @@ Noun currentLocale(const Verb&, const Noun& y)
     return box(text(Session::current().currentLocale().name));
 }
 
-// 18!:55 — destroy locales: 1 for each name.
+// 18!:55 — destroy locales: 1 for each name (a named locale stays, as in J).
 Noun destroyLocale(const Verb&, const Noun& y)
 {
     std::string name = boxedLocaleName(y);
+    if (name[0] == '-') return atomB(true);
     if (!isLocaleName(name)) fail(ErrorCode::IllFormedName);
     Session& s = Session::current();
     if (Locale* l = s.locale(name, false)) s.destroyLocale(*l);

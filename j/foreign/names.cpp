@@ -31,7 +31,15 @@ Noun nameClass(const Verb&, const Noun& y)
     Session& s = Session::current();
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::int64_t c = -2;
-        if (isName(names[i])) c = classOf(s.lookup(names[i]));
+        // A locative whose locale cannot be found (a noun that names none,
+        // a numbered locale that does not exist) is no name here.
+        if (isName(names[i])) {
+            try {
+                c = classOf(s.lookup(names[i]));
+            } catch (const JError&) {
+                c = -2;
+            }
+        }
         z.mut()->data<std::int64_t>()[i] = c;
     }
     return z;
