@@ -30,28 +30,10 @@ bool decode(std::string_view s, std::vector<std::uint32_t>& out)
     out.clear();
     out.reserve(s.size());
     const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
-    const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n;) {
-        const std::uint8_t b = p[i];
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        std::uint32_t c, least;
-        if (b >= 0xC2 && b <= 0xDF) { len = 2; c = b & 0x1F; least = 0x80; }
-        else if (b >= 0xE0 && b <= 0xEF) { len = 3; c = b & 0x0F; least = 0x800; }
-        else if (b >= 0xF0 && b <= 0xF4) { len = 4; c = b & 0x07; least = 0x10000; }
-        else return false;
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            c = (c << 6) | (p[i + k] & 0x3F);
-        }
-        if (c < least || c > kMaxCode) return false;
+    std::uint32_t c;
+    for (std::size_t i = 0; i < s.size();) {
+        if (!decodeAt(p, s.size(), i, c)) return false;
         out.push_back(c);
-        i += len;
     }
     return true;
 }
@@ -59,27 +41,9 @@ bool decode(std::string_view s, std::vector<std::uint32_t>& out)
 bool isValid(std::string_view s)
 {
     const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
-    const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n;) {
-        const std::uint8_t b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        std::uint32_t c, least;
-        if (b >= 0xC2 && b <= 0xDF) { len = 2; c = b & 0x1F; least = 0x80; }
-        else if (b >= 0xE0 && b <= 0xEF) { len = 3; c = b & 0x0F; least = 0x800; }
-        else if (b >= 0xF0 && b <= 0xF4) { len = 4; c = b & 0x07; least = 0x10000; }
-        else return false;
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            c = (c << 6) | (p[i + k] & 0x3F);
-        }
-        if (c < least || c > kMaxCode) return false;
-        i += len;
-    }
+    std::uint32_t c;
+    for (std::size_t i = 0; i < s.size();)
+        if (!decodeAt(p, s.size(), i, c)) return false;
     return true;
 }
 

@@ -27,6 +27,33 @@ inline std::uint32_t joinSurrogates(std::uint32_t high, std::uint32_t low)
 // wraps it.
 void append(std::string& out, std::uint32_t c);
 
+// The character at byte i of p (n bytes), decoded strictly as decode reads
+// it: its code in c and i moved past it; false, with i and c unchanged in
+// meaning, for a sequence that is no UTF-8.
+inline bool decodeAt(const std::uint8_t* p, std::size_t n, std::size_t& i, std::uint32_t& c)
+{
+    const std::uint8_t b = p[i];
+    if (b < 0x80) {
+        c = b;
+        ++i;
+        return true;
+    }
+    std::size_t len;
+    std::uint32_t least;
+    if (b >= 0xC2 && b <= 0xDF) { len = 2; c = b & 0x1F; least = 0x80; }
+    else if (b >= 0xE0 && b <= 0xEF) { len = 3; c = b & 0x0F; least = 0x800; }
+    else if (b >= 0xF0 && b <= 0xF4) { len = 4; c = b & 0x07; least = 0x10000; }
+    else return false;
+    if (i + len > n) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80) return false;
+        c = (c << 6) | (p[i + k] & 0x3F);
+    }
+    if (c < least || c > kMaxCode) return false;
+    i += len;
+    return true;
+}
+
 // Bytes decoded strictly, as 7 u: and 9 u: read them: false for a byte that
 // starts no sequence, a sequence cut short, an overlong form or a code past
 // U+10FFFF. An encoded surrogate reads as its code.

@@ -105,13 +105,6 @@ void checkScalars(const Codes& codes)
         if (utf8::isSurrogate(c) || c > utf8::kMaxCode) fail(ErrorCode::Domain);
 }
 
-Codes decodedBytes(const Noun& y)
-{
-    Codes out;
-    if (!utf8::decode(std::string_view(y->data<char>(), std::size_t(y->count())), out)) fail(ErrorCode::Domain);
-    return out;
-}
-
 // Codes of numbers in 0 .. U+10FFFF (index error otherwise).
 Codes codePoints(const Noun& y)
 {
@@ -179,18 +172,80 @@ Noun codesTo16(const Noun& y)
     });
 }
 
+// 7 u: y for bytes: y itself when it is ASCII, else its UTF-16, decoded
+// straight into the result once a first pass has checked it and counted
+// its units.
+Noun utf16OfBytes(const Noun& y)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(y->data<char>());
+    const std::size_t n = std::size_t(y->count());
+    std::size_t units = 0;
+    bool ascii = true;
+    std::uint32_t c;
+    for (std::size_t i = 0; i < n;) {
+        if ((i & 0xFFFFF) == 0) checkInterrupt();
+        if (p[i] < 0x80) {
+            ++i;
+            ++units;
+            continue;
+        }
+        if (!utf8::decodeAt(p, n, i, c)) fail(ErrorCode::Domain);
+        units += c < 0x10000 ? 1 : 2;
+        ascii = false;
+    }
+    if (ascii) return y;
+    Noun r = makeList(Type::Literal2, std::int64_t(units));
+    std::uint16_t* d = r.mut()->data<std::uint16_t>();
+    for (std::size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            *d++ = p[i++];
+            continue;
+        }
+        utf8::decodeAt(p, n, i, c);
+        if (c < 0x10000) {
+            *d++ = std::uint16_t(c);
+        } else {
+            c -= 0x10000;
+            *d++ = std::uint16_t(0xD800 + (c >> 10));
+            *d++ = std::uint16_t(0xDC00 + (c & 0x3FF));
+        }
+    }
+    return r;
+}
+
+// 9 u: y for bytes: y itself when it is ASCII, else its code points.
+Noun utf32OfBytes(const Noun& y)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(y->data<char>());
+    const std::size_t n = std::size_t(y->count());
+    std::size_t points = 0;
+    bool ascii = true;
+    std::uint32_t c;
+    for (std::size_t i = 0; i < n; ++points) {
+        if ((i & 0xFFFFF) == 0) checkInterrupt();
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (!utf8::decodeAt(p, n, i, c)) fail(ErrorCode::Domain);
+        ascii = false;
+    }
+    if (ascii) return y;
+    Noun r = makeList(Type::Literal4, std::int64_t(points));
+    std::uint32_t* d = r.mut()->data<std::uint32_t>();
+    for (std::size_t i = 0; i < n;) {
+        utf8::decodeAt(p, n, i, c);
+        *d++ = c;
+    }
+    return r;
+}
+
 // 7 u: y
 Noun toUtf16(const Noun& y)
 {
     Codes units;
     switch (y->type()) {
-    case Type::Literal: {
-        Codes points = decodedBytes(y);
-        if (allAscii(points)) return y->rank() ? y : listOf(Type::Literal, points);
-        units.reserve(points.size());
-        for (std::uint32_t c : points) appendUtf16(units, c);
-        return listOf(Type::Literal2, units);
-    }
+    case Type::Literal: return utf16OfBytes(y);
     case Type::Literal2: units = codesOf(y); break;
     case Type::Literal4: {
         Codes points = codesOf(y);
@@ -282,7 +337,7 @@ Noun toUtf32(const Noun& y)
 {
     Codes points;
     switch (y->type()) {
-    case Type::Literal: points = decodedBytes(y); break;
+    case Type::Literal: return utf32OfBytes(y);
     case Type::Literal2: points = joinedPairs(codesOf(y)); break;
     case Type::Literal4: points = joinedPairs(codesOf(y), true); break;
     case Type::Boxed: fail(ErrorCode::Domain);
