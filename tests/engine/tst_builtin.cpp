@@ -18,6 +18,7 @@ private slots:
     void errorCodes_data();
     void errorCodes();
     void clearErasesNamesAndSettings();
+    void theStandardLibraryIsThereAtStartAndAfterClear();
     void interruptStopsALongSentence_data();
     void interruptStopsALongSentence();
     void interruptStopsAGet();
@@ -124,6 +125,21 @@ void BuiltinEngineTest::clearErasesNamesAndSettings()
     QCOMPARE(e->Do("b =: 1 % 3"), 0);
     QCOMPARE(e->GetB("b", v), 0);
     QCOMPARE(v.toText(), QString("0.333333"));
+}
+
+void BuiltinEngineTest::theStandardLibraryIsThereAtStartAndAfterClear()
+{
+    auto e = engine::makeBuiltinEngine();
+    JValue v;
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(e->Do("n =: 4!:0 ;: 'echo cutopen LF'"), 0);
+        QCOMPARE(e->GetB("n", v), 0);
+        QCOMPARE(describe(v), QString("[3]{#3 #3 #0}"));   // two verbs and a noun
+        QCOMPARE(e->Do("t =: ', ' joinstring ;: 'a b'"), 0);
+        QCOMPARE(e->GetB("t", v), 0);
+        QCOMPARE(v.toText(), QString("a, b"));
+        e->Clear();
+    }
 }
 
 void BuiltinEngineTest::interruptStopsALongSentence_data()
