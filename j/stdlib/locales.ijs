@@ -1,11 +1,11 @@
 NB. Locales and objects, in terms of 18!: .
 
 NB. coname '': the current locale (boxed). copath y: the path of locale y;
-NB. x copath y sets it. cocreate y: a new locale (numbered when y is '').
-NB. coerase y: erase the locales y.
+NB. x copath y sets it. cocreate y: a new locale (numbered when y is '',
+NB. named y otherwise). coerase y: erase the locales y (a list of boxes).
 coname=: 18!:5
 copath=: 18!:2
-cocreate=: 18!:3
+cocreate=: 18!:3 @ boxxopen
 coerase=: 18!:55
 
 NB. cocurrent y and coclass y, which make locale y current, are part of
@@ -39,6 +39,6 @@ o
 
 NB. codestroy '': erase the current locale (an object destroying itself).
 codestroy=: 3 : 0
-18!:55 18!:5 ''
+18!:55 , 18!:5 ''
 EMPTY
 )
