@@ -148,16 +148,20 @@ Noun tessellate(const Verb& self, const Noun& x, const Noun& y)
 }
 
 // Pieces by frets: marks[i] says item i starts (;.±1) or ends (;.±2) a
-// piece; negative kinds leave the fret out of the piece.
+// piece; negative kinds leave the fret out of the piece. With u = < (the
+// lines of a text) each piece is boxed as it is cut, without the rank
+// driver and the assembly that a piece goes through for another u.
 Noun cutByMarks(const Verb& self, const std::vector<bool>& marks, const Noun& y)
 {
     int kind = cutKind(self);
     bool starts = kind == 1 || kind == -1, keep = kind > 0;
+    bool boxes = U(self).form == Verb::Form::Primitive && U(self).id == Prim::Box;
     std::int64_t n = y->items();
     std::vector<Noun> results;
     auto piece = [&](std::int64_t from, std::int64_t to) {   // items [from, to)
         checkInterrupt();
-        results.push_back(applyMonad(U(self), itemRange(y, from, to - from)));
+        Noun p = itemRange(y, from, to - from);
+        results.push_back(boxes ? std::move(p) : applyMonad(U(self), p));
     };
     if (starts) {
         std::int64_t open = -1;
@@ -174,6 +178,7 @@ Noun cutByMarks(const Verb& self, const std::vector<bool>& marks, const Noun& y)
             from = i + 1;
         }
     }
+    if (boxes && !results.empty()) return boxedList(results);
     return collect(results, [&] { return applyMonad(U(self), itemRange(y, 0, 0)); });
 }
 
