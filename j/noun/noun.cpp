@@ -280,11 +280,31 @@ std::int64_t bytesInUse() { return t_inUse; }
 std::int64_t peakBytes() { return t_peak; }
 void resetPeakBytes() { t_peak = t_inUse; }
 
-Noun atomB(bool b) { Noun n = makeNoun(Type::Boolean, {}); *n.mut()->data<std::uint8_t>() = b; return n; }
-Noun atomI(std::int64_t i) { Noun n = makeNoun(Type::Integer, {}); *n.mut()->data<std::int64_t>() = i; return n; }
-Noun atomF(double d) { Noun n = makeNoun(Type::Floating, {}); *n.mut()->data<double>() = d; return n; }
-Noun atomZ(Complex z) { Noun n = makeNoun(Type::Complex, {}); *n.mut()->data<Complex>() = z; return n; }
-Noun atomC(char c) { Noun n = makeNoun(Type::Literal, {}); *n.mut()->data<char>() = c; return n; }
+// An atom of a type that holds no nouns: always a small block, so the
+// general path's shape and size checks are skipped.
+Noun makeAtom(Type type)
+{
+    if (!kPooled) return makeArray(type, {}, false);
+    const std::size_t bytes = headBytes(0) + elementSize(type) + 16;
+    static_assert(sizeof(Array) + 16 + 16 <= kSmallBlock);
+    if (!t_freeBlocks && !refillSmall()) fail(ErrorCode::OutOfMemory);
+    FreeBlock* block = t_freeBlocks;
+    t_freeBlocks = block->next;
+    account(std::int64_t(bytes));
+    Array* a = new (block) Array();
+    a->m_small = true;
+    a->m_type = type;
+    a->m_count = 1;
+    a->m_bytes = std::int64_t(bytes);
+    a->m_data = reinterpret_cast<char*>(block) + headBytes(0);
+    return Noun(a);
+}
+
+Noun atomB(bool b) { Noun n = makeAtom(Type::Boolean); *n.mut()->data<std::uint8_t>() = b; return n; }
+Noun atomI(std::int64_t i) { Noun n = makeAtom(Type::Integer); *n.mut()->data<std::int64_t>() = i; return n; }
+Noun atomF(double d) { Noun n = makeAtom(Type::Floating); *n.mut()->data<double>() = d; return n; }
+Noun atomZ(Complex z) { Noun n = makeAtom(Type::Complex); *n.mut()->data<Complex>() = z; return n; }
+Noun atomC(char c) { Noun n = makeAtom(Type::Literal); *n.mut()->data<char>() = c; return n; }
 
 Noun box(Noun content)
 {

@@ -69,6 +69,7 @@ public:
 private:
     friend class Noun;
     friend Noun makeArray(Type, ShapeView, bool zeroed);
+    friend Noun makeAtom(Type);
     friend void growItems(Noun& n, std::int64_t more);
     Array() = default;
     // The shape sits right after the header, in the same block.
@@ -110,6 +111,7 @@ public:
 
 private:
     friend Noun makeArray(Type, ShapeView, bool zeroed);
+    friend Noun makeAtom(Type);
     friend void growItems(Noun& n, std::int64_t more);
     explicit Noun(Array* p) : m_p(p) {}
     static void destroy(Array* p);
@@ -134,6 +136,8 @@ Noun makeNoun(Type type, ShapeView shape);
 Noun makeZeroedNoun(Type type, ShapeView shape);
 // What both make (zeroed or not).
 Noun makeArray(Type type, ShapeView shape, bool zeroed);
+// An atom of a type that holds no nouns (its element uninitialised).
+Noun makeAtom(Type type);
 inline Noun makeNoun(Type type, std::initializer_list<std::int64_t> shape)
 {
     return makeNoun(type, ShapeView(shape.begin(), shape.size()));

@@ -347,10 +347,46 @@ Noun atomicDyadOverNothing(const Verb& v, const Noun& x, const Noun& y)
 
 }  // namespace
 
+namespace {
+
+// The arithmetic and comparison primitives on two integer or boolean atoms
+// (not both boolean), as a loop's counters meet them: the result directly,
+// without the type analysis of whole arrays. Null when the case is not one
+// of these, or when a sum, difference or product overflows (the general
+// path then gives the float result).
+Noun integerAtomDyad(Prim id, const Noun& x, const Noun& y)
+{
+    Type xt = x->type(), yt = y->type();
+    if (!((xt == Type::Integer || xt == Type::Boolean) && (yt == Type::Integer || yt == Type::Boolean)) ||
+        (xt == Type::Boolean && yt == Type::Boolean))
+        return Noun();
+    const std::int64_t a = xt == Type::Integer ? *x->data<std::int64_t>() : *x->data<std::uint8_t>();
+    const std::int64_t b = yt == Type::Integer ? *y->data<std::int64_t>() : *y->data<std::uint8_t>();
+    std::int64_t r;
+    switch (id) {
+    case Prim::Plus: return __builtin_add_overflow(a, b, &r) ? Noun() : atomI(r);
+    case Prim::Minus: return __builtin_sub_overflow(a, b, &r) ? Noun() : atomI(r);
+    case Prim::Times: return __builtin_mul_overflow(a, b, &r) ? Noun() : atomI(r);
+    case Prim::Floor: return atomI(std::min(a, b));
+    case Prim::Ceiling: return atomI(std::max(a, b));
+    case Prim::Box: return atomB(a < b);
+    case Prim::Decrement: return atomB(a <= b);
+    case Prim::Open: return atomB(a > b);
+    case Prim::Increment: return atomB(a >= b);
+    case Prim::Equal: return atomB(a == b);
+    case Prim::NotEqual: return atomB(a != b);
+    default: return Noun();
+    }
+}
+
+}  // namespace
+
 Noun applyDyad(const Verb& v, const Noun& x, const Noun& y)
 {
     if (!v.dyad) fail(ErrorCode::Valence);
     if (v.flags & kAtomicDyad) {
+        if (x->rank() == 0 && y->rank() == 0)
+            if (Noun r = integerAtomDyad(v.id, x, y)) return r;
         if (convertsFirst(v, x, y)) fail(ErrorCode::Domain);
         if (x->count() == 0 || y->count() == 0) return atomicDyadOverNothing(v, x, y);
         return v.dyad(v, x, y);
