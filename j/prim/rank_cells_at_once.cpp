@@ -63,6 +63,21 @@ Noun wholeCells(const Verb& u, const Noun& y, int r)
     if (u.by == Prim::Insert && r == 1 && u.u.isVerb()) return insertRowsFast(*u.u.verb(), y);
     if (u.form == Verb::Form::Fork && u.v.isVerb() && (u.v.verb()->flags & kAtomicDyad) && u.w.isVerb()) {
         const Verb& g = *u.v.verb();
+        // f g # : every cell's tally is the same, so # takes part as one
+        // atom; a float result of f divided by it is divided in place (the
+        // mean, +/ % #, makes one array).
+        if (u.w.verb()->id == Prim::Tally && u.u.isVerb() && u.u.verb()->id != Prim::Cap &&
+            u.u.verb()->id != Prim::Tally) {
+            const I n = r ? y->dim(y->rank() - r) : 1;
+            Noun f = wholeCells(*u.u.verb(), y, r);
+            if (!f) return Noun();
+            if (g.id == Prim::Divide && f->type() == Type::Floating && f.unique() && n > 0) {
+                double* d = f.mut()->data<double>();
+                for (I i = 0, c = f->count(); i < c; ++i) d[i] = d[i] / double(n);
+                return f;
+            }
+            return applyDyad(g, f, atomI(n));
+        }
         Noun h = wholeCells(*u.w.verb(), y, r);
         if (!h) return Noun();
         if (u.u.isVerb() && u.u.verb()->id == Prim::Cap) return g.flags & kAtomicMonad ? applyMonad(g, h) : Noun();
