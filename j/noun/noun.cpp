@@ -276,6 +276,15 @@ void growItems(Noun& n, std::int64_t more)
     a->m_count = count;
 }
 
+void shrinkItems(Noun& n, std::int64_t items)
+{
+    Array* a = n.mut();
+    assert(a->m_rank >= 1 && !holdsNouns(a->m_type) && items >= 0 && items <= a->mutableShape()[0]);
+    const std::int64_t had = a->mutableShape()[0];
+    a->m_count = had ? a->m_count / had * items : 0;
+    a->mutableShape()[0] = items;
+}
+
 std::int64_t bytesInUse() { return t_inUse; }
 std::int64_t peakBytes() { return t_peak; }
 void resetPeakBytes() { t_peak = t_inUse; }

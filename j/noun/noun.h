@@ -71,6 +71,11 @@ private:
     friend Noun makeArray(Type, ShapeView, bool zeroed);
     friend Noun makeAtom(Type);
     friend void growItems(Noun& n, std::int64_t more);
+// n (unique, of rank 1 or more, of a type that holds no nouns) cut to its
+// first `items` items, in its own block: for a result made with room for
+// as many items as it could have, filled, then cut to those it has.
+void shrinkItems(Noun& n, std::int64_t items);
+    friend void shrinkItems(Noun& n, std::int64_t items);
     Array() = default;
     // The shape sits right after the header, in the same block.
     const std::int64_t* shapeData() const { return reinterpret_cast<const std::int64_t*>(this + 1); }
@@ -113,6 +118,7 @@ private:
     friend Noun makeArray(Type, ShapeView, bool zeroed);
     friend Noun makeAtom(Type);
     friend void growItems(Noun& n, std::int64_t more);
+    friend void shrinkItems(Noun& n, std::int64_t items);
     explicit Noun(Array* p) : m_p(p) {}
     static void destroy(Array* p);
     Array* m_p = nullptr;

@@ -274,20 +274,28 @@ Noun key(const Verb& self, const Noun& x, const Noun& y)
     const Verb& u = U(self);
     if (u.id == Prim::Tally && x->rank() == 1 && x->type() == Type::Integer && n > 0) {
         // Fast path: #/. over integer keys in a small range counts them by
-        // value, numbering each value's group when it first appears.
+        // value; a walk from the start then takes each value's count when
+        // the value first appears, until every distinct value is taken.
         const std::int64_t* k = x->data<std::int64_t>();
-        auto [lo, hi] = std::minmax_element(k, k + n);
-        if (double(*hi) - double(*lo) <= 4.0 * double(n) + 1024) {
-            std::vector<std::int64_t> slot(static_cast<std::size_t>(*hi - *lo + 1), -1), counts;
-            for (std::int64_t i = 0; i < n; ++i) {
-                std::int64_t& s = slot[std::size_t(k[i] - *lo)];
-                if (s < 0) {
-                    s = std::int64_t(counts.size());
-                    counts.push_back(0);
+        std::int64_t lo, hi;
+        integerRange(k, n, lo, hi);
+        if (double(hi) - double(lo) <= 4.0 * double(n) + 1024) {
+            const std::uint64_t base = std::uint64_t(lo), span = std::uint64_t(hi) - base;
+            std::vector<std::int64_t> tally(span + 1, 0);
+            std::int64_t* t = tally.data();
+            for (std::int64_t i = 0; i < n; ++i) ++t[std::uint64_t(k[i]) - base];
+            std::int64_t groups = 0;
+            for (std::uint64_t v = 0; v <= span; ++v) groups += t[v] != 0;
+            Noun counts = makeList(Type::Integer, groups);
+            std::int64_t* c = counts.mut()->data<std::int64_t>();
+            for (std::int64_t i = 0, o = 0; o < groups; ++i) {
+                std::int64_t& m = t[std::uint64_t(k[i]) - base];
+                if (m) {
+                    c[o++] = m;
+                    m = 0;
                 }
-                ++counts[std::size_t(s)];
             }
-            return intList(counts);
+            return counts;
         }
     }
     std::int64_t groups = 0;

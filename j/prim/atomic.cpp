@@ -60,6 +60,23 @@ Noun checkNaN(Noun r)
     return r;
 }
 
+void integerRange(const std::int64_t* v, std::int64_t n, std::int64_t& lo, std::int64_t& hi)
+{
+    std::int64_t l[4] = {v[0], v[0], v[0], v[0]}, h[4] = {v[0], v[0], v[0], v[0]};
+    std::int64_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k) {
+            l[k] = v[i + k] < l[k] ? v[i + k] : l[k];
+            h[k] = v[i + k] > h[k] ? v[i + k] : h[k];
+        }
+    for (; i < n; ++i) {
+        l[0] = std::min(l[0], v[i]);
+        h[0] = std::max(h[0], v[i]);
+    }
+    lo = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
+    hi = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+}
+
 Complex divideZ(Complex a, Complex b)
 {
     // By a real divisor part by part, so that infinities and zeros follow

@@ -196,6 +196,9 @@ Noun asNumeric(const Noun& y, Type t);
 
 // Floating (and complex) results that hold a NaN are J's NaN error.
 Noun checkNaN(Noun r);
+// The least and greatest of n integers (n > 0), in one pass of four
+// independent chains.
+void integerRange(const std::int64_t* v, std::int64_t n, std::int64_t& lo, std::int64_t& hi);
 
 // Integer results that overflow are redone in floating point, as J does:
 // op(a, b, &c) returns true on overflow; fop is the floating version.

@@ -111,36 +111,54 @@ std::vector<std::int64_t> classify(const Items& y)
 }
 
 // Fast path: the nub of an integer list whose values lie close together,
-// found with one byte per possible value; null for any other list.
+// found with one mark per possible value; null for any other list.
 Noun smallIntegerNub(const Noun& y)
 {
     if (y->type() != Type::Integer || y->rank() != 1) return Noun();
     const std::int64_t* v = y->data<std::int64_t>();
     const std::int64_t n = y->count();
     if (n < 64) return Noun();
-    std::int64_t lo = v[0], hi = v[0];
-    for (std::int64_t i = 1; i < n; ++i) {
-        lo = std::min(lo, v[i]);
-        hi = std::max(hi, v[i]);
-    }
-    const std::uint64_t span = std::uint64_t(hi) - std::uint64_t(lo);
+    std::int64_t lo, hi;
+    integerRange(v, n, lo, hi);
+    const std::uint64_t span = std::uint64_t(hi) - std::uint64_t(lo), base = std::uint64_t(lo);
     if (span >= std::uint64_t(4 * n)) return Noun();
     checkInterrupt();
-    std::vector<std::uint8_t> seen(span + 1, 0);
-    std::int64_t kept = 0;
-    for (std::int64_t i = 0; i < n; ++i) {
-        std::uint8_t& s = seen[std::uint64_t(v[i]) - std::uint64_t(lo)];
-        kept += !s;
-        s = 1;
+    if (span < std::uint64_t(n / 16)) {
+        // Few possible values: every value present is marked, then a walk
+        // from the start takes each marked value and unmarks it, and stops
+        // once every distinct value is taken (soon, on most lists).
+        std::vector<std::uint8_t> seen(span + 1, 0);
+        std::uint8_t* s = seen.data();
+        for (std::int64_t i = 0; i < n; ++i) s[std::uint64_t(v[i]) - base] = 1;
+        std::int64_t kept = 0;
+        for (std::uint64_t k = 0; k <= span; ++k) kept += s[k];
+        Noun r = makeList(Type::Integer, kept);
+        std::int64_t* out = r.mut()->data<std::int64_t>();
+        for (std::int64_t i = 0, o = 0; o < kept; ++i) {
+            std::uint8_t& mark = s[std::uint64_t(v[i]) - base];
+            out[o] = v[i];
+            o += mark;
+            mark = 0;
+        }
+        return r;
     }
-    Noun r = makeList(Type::Integer, kept);
+    // Otherwise one pass over a bitmap of the values seen, each value
+    // written out and kept only when it is new (no branch to mispredict),
+    // into a result with room for every possible value, then cut.
+    std::vector<std::uint64_t> seen(span / 64 + 1, 0);
+    std::uint64_t* s = seen.data();
+    Noun r = makeList(Type::Integer, std::min(n, std::int64_t(span) + 1));
     std::int64_t* out = r.mut()->data<std::int64_t>();
-    std::fill(seen.begin(), seen.end(), 0);
-    for (std::int64_t i = 0, o = 0; o < kept; ++i) {
-        std::uint8_t& s = seen[std::uint64_t(v[i]) - std::uint64_t(lo)];
-        if (!s) out[o++] = v[i];
-        s = 1;
+    const std::int64_t room = r->count();
+    std::int64_t o = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::uint64_t k = std::uint64_t(v[i]) - base, w = s[k >> 6], bit = std::uint64_t(1) << (k & 63);
+        out[o] = v[i];
+        o += (w & bit) == 0;
+        s[k >> 6] = w | bit;
+        if (o == room) break;
     }
+    shrinkItems(r, o);
     return r;
 }
 
