@@ -136,19 +136,18 @@ constexpr double kBlasBlockWork = 5e8;
 // a time.
 void multiplyBlas(const D* a, const D* b, D* c, I m, I n, I p)
 {
-    blasOnOneThread();
     I rows = std::max<I>(1, I(kBlasBlockWork / (double(n) * double(p))));
     for (I i = 0; i < m; i += rows) {
         checkInterrupt();
         I mb = std::min(rows, m - i);
-        cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, int(mb), int(p), int(n), 1.0, a + i * n, int(n), b, int(p),
-                    0.0, c + i * p, int(p));
+        blas::multiply(int(mb), int(p), int(n), a + i * n, int(n), b, int(p), c + i * p, int(p));
     }
 }
 
 void multiplyFloats(const D* a, const D* b, D* c, I m, I n, I p)
 {
-    if (double(m) * double(n) * double(p) >= kBlasWork && std::max({m, n, p}) < I(1) << 30) return multiplyBlas(a, b, c, m, n, p);
+    if (double(m) * double(n) * double(p) >= kBlasWork && std::max({m, n, p}) < I(1) << 30 && blas::available())
+        return multiplyBlas(a, b, c, m, n, p);
     static const Kernel kernel = chooseKernel();
     std::vector<D> pa(std::size_t(kMc) * kKc), pb(std::size_t(kNc) * kKc);
     for (I jc = 0; jc < p; jc += kNc) {

@@ -6,8 +6,6 @@
 // domain error.
 #include "j/prim/matrix.h"
 
-#include <lapacke.h>
-
 #include <cmath>
 #include <vector>
 
@@ -54,14 +52,12 @@ constexpr I kLapackLargest = 3000;
 Matrix solveSquareLapack(Matrix y, Matrix b, double scale)
 {
     I n = y.rows, k = b.cols;
-    blasOnOneThread();
-    std::vector<lapack_int> pivots(static_cast<std::size_t>(n));
-    LAPACKE_dgetrf(LAPACK_ROW_MAJOR, lapack_int(n), lapack_int(n), y.a.data(), lapack_int(n), pivots.data());
+    std::vector<int> pivots(static_cast<std::size_t>(n));
+    blas::luFactor(y.a.data(), int(n), pivots.data());
     checkInterrupt();
     for (I c = 0; c < n; ++c)
         if (!(std::fabs(y.at(c, c)) > scale * 1e-15 * double(n))) fail(ErrorCode::Domain);
-    LAPACKE_dgetrs(LAPACK_ROW_MAJOR, 'N', lapack_int(n), lapack_int(k), y.a.data(), lapack_int(n), pivots.data(), b.a.data(),
-                   lapack_int(k));
+    blas::luSolve(y.a.data(), int(n), pivots.data(), b.a.data(), int(k));
     return b;
 }
 
@@ -71,7 +67,7 @@ Matrix solveSquare(Matrix y, Matrix b)
     I n = y.rows, k = b.cols;
     double scale = 0;
     for (double v : y.a) scale = std::max(scale, std::fabs(v));
-    if (n <= kLapackLargest && k <= kLapackLargest) return solveSquareLapack(std::move(y), std::move(b), scale);
+    if (n <= kLapackLargest && k <= kLapackLargest && blas::available()) return solveSquareLapack(std::move(y), std::move(b), scale);
     for (I c = 0; c < n; ++c) {
         checkInterrupt();
         I pivot = c;
