@@ -176,7 +176,12 @@ std::string arithmeticForm(const Noun& n, int digits)
 
 std::string boxedRep(const Noun& n, int digits)
 {
-    if (n->rank() == 0) return "<" + nounRep(n->data<Noun>()[0], digits);
+    if (n->rank() == 0) {
+        // The box of an empty boolean list is a: itself.
+        const Noun& c = n->data<Noun>()[0];
+        if (c->type() == Type::Boolean && c->rank() == 1 && c->count() == 0) return "a:";
+        return "<" + nounRep(c, digits);
+    }
     if (n->count() == 0) return shapePrefix(n) + "a:";
     if (n->rank() > 1) {
         Noun list = reshaped(n, ShapeView(std::initializer_list<std::int64_t>{n->count()}.begin(), 1));
@@ -339,7 +344,7 @@ std::string bidentPart(const Value& v, bool right, Style style)
     }
     const Session* s = Session::active();
     std::string r = nounRep(v.noun(), s ? s->settings.printPrecision : 6);
-    bool bare = right ? r.size() == 1 : isSimple(r);
+    bool bare = r == "a:" || (right ? r.size() == 1 : isSimple(r));
     return bare ? r : "(" + r + ")";
 }
 
