@@ -20,6 +20,7 @@ struct Foreign {
 std::span<const Foreign> fileForeigns();      // 1!:  files.cpp
 std::span<const Foreign> scriptForeigns();    // 0!:  scripts.cpp
 std::span<const Foreign> errorForeigns();     // 13!: errors.cpp
+std::span<const Foreign> binaryForeigns();    // 3!:1 to 3!:5 binary_rep.cpp
 std::span<const Foreign> nameForeigns();      // 4!:  names.cpp
 std::span<const Foreign> localeForeigns();    // 18!: locales.cpp
 std::span<const Foreign> systemForeigns();    // 2!: 6!: 7!: 9!:12 9!:14  system.cpp

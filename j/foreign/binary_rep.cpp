@@ -1,0 +1,316 @@
+// 3!: — the binary representation of a noun and back (3!:1 3!:2), its hex
+// form (3!:3), and conversions between numbers and their bytes (3!:4 3!:5).
+//
+// A block: a flags word whose first byte tells the form (0xe0 + 2 for
+// 64-bit words + 1 for little-endian), the type as 3!:0 numbers it, the atom
+// count, the rank, the shape, then the atoms padded to a whole word. A boxed
+// block holds one word per box, the byte offset of that box's own block from
+// the start of the enclosing block, then those blocks in order. Wide
+// characters keep their little-endian bytes in every form, as J writes them.
+#include <bit>
+#include <cstring>
+#include <unordered_map>
+
+#include "j/foreign/foreign.h"
+
+namespace j {
+
+namespace {
+
+// The word size and byte order of a form; x of 3!:1 and 3!:3 chooses one.
+struct Form {
+    int word = 8;
+    bool big = false;
+};
+
+Form formOf(const Noun& x)
+{
+    if (x->rank() > 0) fail(ErrorCode::Rank);
+    switch (toInt(x)) {
+    case 0: return {4, true};
+    case 1: return {4, false};
+    case 2:
+    case 10: return {8, true};
+    case 3:
+    case 11: return {8, false};
+    }
+    fail(ErrorCode::Domain);
+}
+
+std::int64_t typeCode(Type t)
+{
+    switch (t) {
+    case Type::Boolean: return 1;
+    case Type::Literal: return 2;
+    case Type::Integer: return 4;
+    case Type::Floating: return 8;
+    case Type::Complex: return 16;
+    case Type::Boxed: return 32;
+    case Type::Extended: return 64;
+    case Type::Rational: return 128;
+    case Type::Literal2: return 131072;
+    case Type::Literal4: return 262144;
+    }
+    fail(ErrorCode::Domain);
+}
+
+// Appends unsigned value v in `size` bytes in the form's byte order.
+void putBytes(std::string& out, std::uint64_t v, int size, bool big)
+{
+    for (int i = 0; i < size; ++i) {
+        int shift = 8 * (big ? size - 1 - i : i);
+        out.push_back(char((v >> shift) & 0xff));
+    }
+}
+
+// A word; a value beyond 32 bits in a 32-bit form is limit error.
+void putWord(std::string& out, std::int64_t v, Form f)
+{
+    if (f.word == 4 && (v < INT32_MIN || v > INT32_MAX)) fail(ErrorCode::Limit);
+    putBytes(out, std::uint64_t(v), f.word, f.big);
+}
+
+void putDouble(std::string& out, double d, Form f) { putBytes(out, std::bit_cast<std::uint64_t>(d), 8, f.big); }
+
+void pad(std::string& out, std::size_t start, Form f)
+{
+    while ((out.size() - start) % std::size_t(f.word)) out.push_back('\0');
+}
+
+void writeBlock(const Noun& y, Form f, std::string& out)
+{
+    Type t = y->type();
+    if (isExact(t)) fail(ErrorCode::Nonce);   // extended and rational numbers give nonce error
+    std::size_t start = out.size();
+    out.push_back(char(0xe0 + (f.word == 8 ? 2 : 0) + (f.big ? 0 : 1)));
+    out.append(std::size_t(f.word - 1), '\0');
+    putWord(out, typeCode(t), f);
+    putWord(out, y->count(), f);
+    putWord(out, y->rank(), f);
+    for (std::int64_t d : y->shape()) putWord(out, d, f);
+    std::int64_t n = y->count();
+    switch (t) {
+    case Type::Boolean: out.append(reinterpret_cast<const char*>(y->data<std::uint8_t>()), std::size_t(n)); break;
+    case Type::Literal: out.append(y->data<char>(), std::size_t(n)); break;
+    case Type::Literal2:
+        for (std::int64_t i = 0; i < n; ++i) putBytes(out, y->data<std::uint16_t>()[i], 2, false);
+        break;
+    case Type::Literal4:
+        for (std::int64_t i = 0; i < n; ++i) putBytes(out, y->data<std::uint32_t>()[i], 4, false);
+        break;
+    case Type::Integer:
+        for (std::int64_t i = 0; i < n; ++i) putWord(out, y->data<std::int64_t>()[i], f);
+        break;
+    case Type::Floating:
+        for (std::int64_t i = 0; i < n; ++i) putDouble(out, y->data<double>()[i], f);
+        break;
+    case Type::Complex:
+        for (std::int64_t i = 0; i < n; ++i) {
+            putDouble(out, y->data<Complex>()[i].real(), f);
+            putDouble(out, y->data<Complex>()[i].imag(), f);
+        }
+        break;
+    case Type::Boxed: {
+        std::size_t table = out.size();
+        out.append(std::size_t(n * f.word), '\0');
+        for (std::int64_t i = 0; i < n; ++i) {
+            std::string offset;
+            putWord(offset, std::int64_t(out.size() - start), f);
+            out.replace(table + std::size_t(i * f.word), std::size_t(f.word), offset);
+            writeBlock(y->data<Noun>()[i], f, out);
+        }
+        break;
+    }
+    default: break;
+    }
+    pad(out, start, f);
+}
+
+std::string binaryOf(const Noun& y, Form f)
+{
+    std::string out;
+    writeBlock(y, f, out);
+    return out;
+}
+
+// Reads blocks back, every offset and count checked against the bytes
+// there are: what does not fit is length error, what makes no sense domain error.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : m_bytes(bytes)
+    {
+        // Shorter than a 32-bit header and one more byte, length error before
+        // the flags are looked at, as in J.
+        if (bytes.size() <= 16) fail(ErrorCode::Length);
+        unsigned char flags = static_cast<unsigned char>(bytes[0]);
+        if ((flags & 0xfc) != 0xe0) fail(ErrorCode::Domain);
+        m_form.word = (flags & 2) ? 8 : 4;
+        m_form.big = !(flags & 1);
+        if (bytes.size() <= 4 * std::size_t(m_form.word)) fail(ErrorCode::Length);
+    }
+
+    // The noun of the block at `start`. The flags of a box's block are not
+    // looked at, as in J; each block is read once however many boxes point
+    // at it, so overlapping offsets cannot multiply the work.
+    Noun block(std::size_t start, int depth)
+    {
+        // Each box's block lies after its offset table, so nesting is bounded
+        // by the length; the cap keeps garbage from exhausting the stack.
+        if (depth > kMaxDepth) fail(ErrorCode::Stack);
+        if (auto seen = m_read.find(start); seen != m_read.end()) return seen->second;
+        std::size_t at = start + std::size_t(m_form.word);
+        Type t = typeOf(word(at));
+        std::int64_t n = word(at);
+        if (n < 0) fail(ErrorCode::Domain);
+        std::int64_t r = word(at);
+        if (r < 0 || r >= 64) fail(ErrorCode::Rank);
+        std::vector<std::int64_t> shape(static_cast<std::size_t>(r));
+        std::int64_t product = 1;
+        for (std::int64_t& d : shape) {
+            d = word(at);
+            if (d < 0) fail(ErrorCode::Length);
+            if (d && product > INT64_MAX / d) fail(ErrorCode::Length);
+            product *= d;
+        }
+        if (product != n) fail(ErrorCode::Length);
+        std::size_t size = t == Type::Boxed || t == Type::Integer ? std::size_t(m_form.word) : elementSize(t);
+        if (std::uint64_t(n) > (m_bytes.size() - std::min(at, m_bytes.size())) / size) fail(ErrorCode::Length);
+        Noun z = makeNoun(t, shape);
+        switch (t) {
+        case Type::Boolean:
+            for (std::int64_t i = 0; i < n; ++i) {
+                auto b = std::uint8_t(m_bytes[at + std::size_t(i)]);
+                if (b > 1) fail(ErrorCode::Domain);
+                z.mut()->data<std::uint8_t>()[i] = b;
+            }
+            break;
+        case Type::Literal: std::memcpy(z.mut()->data<char>(), m_bytes.data() + at, std::size_t(n)); break;
+        case Type::Literal2:
+            for (std::int64_t i = 0; i < n; ++i) z.mut()->data<std::uint16_t>()[i] = std::uint16_t(unsignedAt(at + std::size_t(2 * i), 2, false));
+            break;
+        case Type::Literal4:
+            for (std::int64_t i = 0; i < n; ++i) z.mut()->data<std::uint32_t>()[i] = std::uint32_t(unsignedAt(at + std::size_t(4 * i), 4, false));
+            break;
+        case Type::Integer: {
+            std::size_t p = at;
+            for (std::int64_t i = 0; i < n; ++i) z.mut()->data<std::int64_t>()[i] = word(p);
+            break;
+        }
+        case Type::Floating:
+            for (std::int64_t i = 0; i < n; ++i) z.mut()->data<double>()[i] = doubleAt(at + std::size_t(8 * i));
+            break;
+        case Type::Complex:
+            for (std::int64_t i = 0; i < n; ++i)
+                z.mut()->data<Complex>()[i] = Complex(doubleAt(at + std::size_t(16 * i)), doubleAt(at + std::size_t(16 * i + 8)));
+            break;
+        case Type::Boxed: {
+            std::size_t p = at;
+            std::size_t tableEnd = at + std::size_t(n) * std::size_t(m_form.word);
+            for (std::int64_t i = 0; i < n; ++i) {
+                std::int64_t offset = word(p);
+                if (offset < 0 || std::uint64_t(offset) >= m_bytes.size() - start) fail(ErrorCode::Index);
+                std::size_t child = start + std::size_t(offset);
+                // An offset into the block's own header or table would loop.
+                if (child < tableEnd) fail(ErrorCode::Domain);
+                z.mut()->data<Noun>()[i] = block(child, depth + 1);
+            }
+            break;
+        }
+        default: fail(ErrorCode::Nonce);
+        }
+        m_read.emplace(start, z);
+        return z;
+    }
+
+private:
+    static constexpr int kMaxDepth = 10000;
+
+    std::uint64_t unsignedAt(std::size_t at, int size) const { return unsignedAt(at, size, m_form.big); }
+
+    std::uint64_t unsignedAt(std::size_t at, int size, bool big) const
+    {
+        if (at > m_bytes.size() || m_bytes.size() - at < std::size_t(size)) fail(ErrorCode::Length);
+        std::uint64_t v = 0;
+        for (int i = 0; i < size; ++i) {
+            auto b = static_cast<unsigned char>(m_bytes[at + std::size_t(big ? i : size - 1 - i)]);
+            v = (v << 8) | b;
+        }
+        return v;
+    }
+
+    // The signed word at `at`, and `at` moved past it.
+    std::int64_t word(std::size_t& at) const
+    {
+        std::uint64_t v = unsignedAt(at, m_form.word);
+        at += std::size_t(m_form.word);
+        return m_form.word == 4 ? std::int64_t(std::int32_t(std::uint32_t(v))) : std::int64_t(v);
+    }
+
+    double doubleAt(std::size_t at) const { return std::bit_cast<double>(unsignedAt(at, 8)); }
+
+    static Type typeOf(std::int64_t code)
+    {
+        switch (code) {
+        case 1: return Type::Boolean;
+        case 2: return Type::Literal;
+        case 4: return Type::Integer;
+        case 8: return Type::Floating;
+        case 16: return Type::Complex;
+        case 32: return Type::Boxed;
+        case 64:
+        case 128: fail(ErrorCode::Nonce);   // extended and rational numbers give nonce error
+        case 131072: return Type::Literal2;
+        case 262144: return Type::Literal4;
+        }
+        fail(ErrorCode::Domain);
+    }
+
+    std::string_view m_bytes;
+    Form m_form;
+    std::unordered_map<std::size_t, Noun> m_read;   // blocks read, by start
+};
+
+Noun binaryMonad(const Verb&, const Noun& y) { return text(binaryOf(y, Form{})); }
+Noun binaryDyad(const Verb&, const Noun& x, const Noun& y) { return text(binaryOf(y, formOf(x))); }
+
+// 3!:2 — the noun a binary representation stands for.
+Noun fromBinary(const Verb&, const Noun& y)
+{
+    if (y->type() != Type::Literal) fail(y->count() == 0 ? ErrorCode::Length : ErrorCode::Domain);
+    std::string_view bytes(y->data<char>(), std::size_t(y->count()));
+    Reader reader(bytes);
+    return reader.block(0, 0);
+}
+
+// 3!:3 — the binary representation in hex, one row per word.
+Noun hexTable(const std::string& bytes, Form f)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::int64_t rows = std::int64_t(bytes.size()) / f.word;
+    Noun z = makeNoun(Type::Literal, {rows, 2 * std::int64_t(f.word)});
+    char* d = z.mut()->data<char>();
+    for (unsigned char c : bytes) {
+        *d++ = digits[c >> 4];
+        *d++ = digits[c & 15];
+    }
+    return z;
+}
+
+Noun hexMonad(const Verb&, const Noun& y) { return hexTable(binaryOf(y, Form{}), Form{}); }
+Noun hexDyad(const Verb&, const Noun& x, const Noun& y)
+{
+    Form f = formOf(x);
+    return hexTable(binaryOf(y, f), f);
+}
+
+constexpr Foreign kBinary[] = {
+    {3, 1, binaryMonad, binaryDyad, {}},
+    {3, 2, fromBinary, nullptr, {}},
+    {3, 3, hexMonad, hexDyad, {}},
+};
+
+}  // namespace
+
+std::span<const Foreign> binaryForeigns() { return kBinary; }
+
+}  // namespace j
