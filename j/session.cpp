@@ -421,11 +421,14 @@ Value* Session::assignedPlace(const std::string& name, bool global)
     return place && place == find(name) ? place : nullptr;
 }
 
-std::vector<std::string> Session::globalNames() const
+std::vector<std::string> Session::visibleNames() const
 {
     std::vector<std::string> names;
     names.reserve(m_current->names.size());
     for (const auto& [name, value] : m_current->names) names.push_back(name);
+    if (!m_frames.empty())
+        for (const auto& [name, value] : m_frames.back()->names)
+            if (value && !m_current->names.count(name)) names.push_back(name);
     return names;
 }
 

@@ -149,8 +149,9 @@ public:
     // that same value (an update in place); null otherwise. For plain names.
     Value* assignedPlace(const std::string& name, bool global);
     bool erase(const std::string& name);              // 4!:55
-    // The names defined in the current locale (4!:1), in no particular order.
-    std::vector<std::string> globalNames() const;
+    // The names 4!:1 lists, in no particular order: those of the current
+    // locale, and the locals of the running definition.
+    std::vector<std::string> visibleNames() const;
 
     // Locales (18!:). The current one, where =: assigns and names are sought.
     Locale& currentLocale() { return *m_current; }

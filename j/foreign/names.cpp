@@ -68,7 +68,7 @@ Noun listNames(const Noun& y, const std::string& initials)
     Noun classes = toIntegers(y);
     Session& s = Session::current();
     std::vector<std::string> names;
-    for (const std::string& name : s.globalNames()) {
+    for (const std::string& name : s.visibleNames()) {
         if (!initials.empty() && initials.find(name[0]) == std::string::npos) continue;
         std::int64_t c = classOf(s.lookup(name));
         for (std::int64_t i = 0; i < classes->count(); ++i)
