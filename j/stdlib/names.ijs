@@ -19,9 +19,12 @@ if. # t do. n=. n #~ (t -: (# t) {. ])&> n end.
 /:~ n
 )
 
-NB. names y: the names nl y gives, laid out in lines.
-names=: 3 : 0
-n=. nl y
+NB. names y: the names nl y gives, laid out in lines. Tacit, so that nl
+NB. runs before the definition that lays them out has locals (4!:1 in a
+NB. definition lists its locals too, as J does).
+names=: nameslines@nl
+nameslines=: 3 : 0
+n=. y
 if. 0 = # n do. EMPTY return. end.
 w=. 2 + >./ # &> n
 c=. 1 >. <. 80 % w
