@@ -8,6 +8,7 @@
 // the start of the enclosing block, then those blocks in order. Wide
 // characters keep their little-endian bytes in every form, as J writes them.
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -303,10 +304,103 @@ Noun hexDyad(const Verb&, const Noun& x, const Noun& y)
     return hexTable(binaryOf(y, f), f);
 }
 
+// The list of y's atoms for 3!:4 and 3!:5: rank error above rank 1.
+void checkList(const Noun& y)
+{
+    if (y->rank() > 1) fail(ErrorCode::Rank);
+}
+
+// The bytes of a character list, cut into pieces of `size` bytes (length
+// error unless they divide evenly).
+std::string_view piecesOf(const Noun& y, std::size_t size)
+{
+    if (y->type() != Type::Literal) fail(ErrorCode::Domain);
+    std::string_view bytes(y->data<char>(), std::size_t(y->count()));
+    if (bytes.size() % size) fail(ErrorCode::Length);
+    return bytes;
+}
+
+std::uint64_t littleEndianAt(std::string_view bytes, std::size_t at, std::size_t size)
+{
+    std::uint64_t v = 0;
+    for (std::size_t i = size; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+// x 3!:4 y — integers and their little-endian bytes: x = 1 2 3 writes each
+// integer of y in its low 2, 4 or 8 bytes; x = 0 reads 2-byte unsigned
+// integers from the text y, _1 _2 _3 read 2-, 4- and 8-byte signed ones.
+Noun integerBytes(const Verb&, const Noun& x, const Noun& y)
+{
+    if (x->rank() > 0) fail(ErrorCode::Rank);
+    std::int64_t form = toInt(x);
+    if (form < -3 || form > 3) fail(ErrorCode::Domain);
+    checkList(y);
+    std::size_t size = form == 0 ? 2 : std::size_t(1) << std::abs(form);
+    if (form > 0) {
+        if (y->count() == 0) return text("");
+        if (!isNumeric(y->type())) fail(ErrorCode::Domain);
+        Noun k = toIntegers(y);
+        std::string out;
+        out.reserve(std::size_t(k->count()) * size);
+        for (std::int64_t i = 0; i < k->count(); ++i) putBytes(out, std::uint64_t(k->data<std::int64_t>()[i]), int(size), false);
+        return text(out);
+    }
+    if (y->count() == 0) return makeList(Type::Integer, 0);
+    std::string_view bytes = piecesOf(y, size);
+    std::int64_t n = std::int64_t(bytes.size() / size);
+    Noun z = makeList(Type::Integer, n);
+    std::int64_t* d = z.mut()->data<std::int64_t>();
+    for (std::int64_t i = 0; i < n; ++i) {
+        std::uint64_t v = littleEndianAt(bytes, std::size_t(i) * size, size);
+        if (form == 0) d[i] = std::int64_t(v);
+        else if (size == 2) d[i] = std::int16_t(v);
+        else if (size == 4) d[i] = std::int32_t(v);
+        else d[i] = std::int64_t(v);
+    }
+    return z;
+}
+
+// x 3!:5 y — floats and their little-endian bytes: x = 1 writes each number
+// of y as a 4-byte float, 2 as an 8-byte one; _1 and _2 read them back.
+Noun floatBytes(const Verb&, const Noun& x, const Noun& y)
+{
+    if (x->rank() > 0) fail(ErrorCode::Rank);
+    std::int64_t form = toInt(x);
+    if (form != 1 && form != 2 && form != -1 && form != -2) fail(ErrorCode::Domain);
+    checkList(y);
+    std::size_t size = std::abs(form) == 1 ? 4 : 8;
+    if (form > 0) {
+        if (y->count() == 0) return text("");
+        if (!isNumeric(y->type())) fail(ErrorCode::Domain);
+        Noun f = toType(y, Type::Floating);
+        std::string out;
+        out.reserve(std::size_t(f->count()) * size);
+        for (std::int64_t i = 0; i < f->count(); ++i) {
+            double v = f->data<double>()[i];
+            if (size == 4) putBytes(out, std::bit_cast<std::uint32_t>(static_cast<float>(v)), 4, false);
+            else putBytes(out, std::bit_cast<std::uint64_t>(v), 8, false);
+        }
+        return text(out);
+    }
+    if (y->count() == 0) return makeList(Type::Floating, 0);
+    std::string_view bytes = piecesOf(y, size);
+    std::int64_t n = std::int64_t(bytes.size() / size);
+    Noun z = makeList(Type::Floating, n);
+    double* d = z.mut()->data<double>();
+    for (std::int64_t i = 0; i < n; ++i) {
+        std::uint64_t v = littleEndianAt(bytes, std::size_t(i) * size, size);
+        d[i] = size == 4 ? double(std::bit_cast<float>(std::uint32_t(v))) : std::bit_cast<double>(v);
+    }
+    return z;
+}
+
 constexpr Foreign kBinary[] = {
     {3, 1, binaryMonad, binaryDyad, {}},
     {3, 2, fromBinary, nullptr, {}},
     {3, 3, hexMonad, hexDyad, {}},
+    {3, 4, nullptr, integerBytes, {}},
+    {3, 5, nullptr, floatBytes, {}},
 };
 
 }  // namespace
