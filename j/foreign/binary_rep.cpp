@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "j/foreign/foreign.h"
+#include "j/noun/exact.h"
 
 namespace j {
 
@@ -78,10 +79,62 @@ void pad(std::string& out, std::size_t start, Form f)
     while ((out.size() - start) % std::size_t(f.word)) out.push_back('\0');
 }
 
+// The block of one GMP integer's limbs, as extended and rational numbers
+// hold them: a character block of 8 bytes a limb, its one axis the limb
+// count with the number's sign, the limbs lowest first.
+void writeLimbs(mpz_srcptr z, Form f, std::string& out)
+{
+    std::size_t start = out.size();
+    std::int64_t limbs = std::int64_t(mpz_size(z));
+    out.push_back(char(0xe2 + (f.big ? 0 : 1)));
+    out.append(7, '\0');
+    putWord(out, 2, f);
+    putWord(out, 8 * limbs, f);
+    putWord(out, 1, f);
+    putWord(out, mpz_sgn(z) < 0 ? -limbs : limbs, f);
+    for (std::int64_t i = 0; i < limbs; ++i) putBytes(out, mpz_getlimbn(z, mp_size_t(i)), 8, f.big);
+    pad(out, start, f);
+}
+
+void writeBlock(const Noun& y, Form f, std::string& out);
+
+// An extended or rational array: one offset a number (two for a rational:
+// numerator, denominator), then the limb blocks. J's 32-bit forms of these
+// do not read back in J itself, so here they give nonce error.
+void writeExact(const Noun& y, Form f, std::size_t start, std::string& out)
+{
+    if (f.word != 8) fail(ErrorCode::Nonce);
+    bool rational = y->type() == Type::Rational;
+    std::int64_t parts = y->count() * (rational ? 2 : 1);
+    std::size_t table = out.size();
+    out.append(std::size_t(parts * 8), '\0');
+    std::int64_t k = 0;
+    auto next = [&](mpz_srcptr z) {
+        std::string offset;
+        putWord(offset, std::int64_t(out.size() - start), f);
+        out.replace(table + std::size_t(k++ * 8), 8, offset);
+        writeLimbs(z, f, out);
+    };
+    for (std::int64_t i = 0; i < y->count(); ++i) {
+        const Noun& e = y->data<Noun>()[i];
+        if (!rational) {
+            next(ZView(e));
+        } else if (int inf = rationalInfinite(e)) {
+            Mpz num, den;
+            mpz_set_si(num, inf);
+            next(num);
+            next(den);
+        } else {
+            QView q(e);
+            next(mpq_numref(q.v));
+            next(mpq_denref(q.v));
+        }
+    }
+}
+
 void writeBlock(const Noun& y, Form f, std::string& out)
 {
     Type t = y->type();
-    if (isExact(t)) fail(ErrorCode::Nonce);   // extended and rational numbers give nonce error
     std::size_t start = out.size();
     out.push_back(char(0xe0 + (f.word == 8 ? 2 : 0) + (f.big ? 0 : 1)));
     out.append(std::size_t(f.word - 1), '\0');
@@ -122,7 +175,8 @@ void writeBlock(const Noun& y, Form f, std::string& out)
         }
         break;
     }
-    default: break;
+    case Type::Extended:
+    case Type::Rational: writeExact(y, f, start, out); break;
     }
     pad(out, start, f);
 }
@@ -174,7 +228,11 @@ public:
             product *= d;
         }
         if (product != n) fail(ErrorCode::Length);
-        std::size_t size = t == Type::Boxed || t == Type::Integer ? std::size_t(m_form.word) : elementSize(t);
+        if (isExact(t) && m_form.word != 8) fail(ErrorCode::Nonce);
+        std::size_t parts = t == Type::Rational ? 2 : 1;
+        std::size_t size = t == Type::Boxed || t == Type::Integer ? std::size_t(m_form.word)
+                           : isExact(t)                           ? 8 * parts
+                                                                  : elementSize(t);
         if (std::uint64_t(n) > (m_bytes.size() - std::min(at, m_bytes.size())) / size) fail(ErrorCode::Length);
         Noun z = makeNoun(t, shape);
         switch (t) {
@@ -217,7 +275,33 @@ public:
             }
             break;
         }
-        default: fail(ErrorCode::Nonce);
+        case Type::Extended:
+        case Type::Rational: {
+            std::size_t p = at;
+            std::size_t tableEnd = at + std::size_t(n) * size;
+            for (std::int64_t i = 0; i < n; ++i) {
+                Mpz num, den;
+                limbsAt(start, tableEnd, word(p), num);
+                if (t == Type::Extended) {
+                    z.mut()->data<Noun>()[i] = extendedOf(num);
+                    continue;
+                }
+                limbsAt(start, tableEnd, word(p), den);
+                int denSign = mpz_sgn(den.v);
+                if (denSign == 0) {
+                    // J's rational infinities: a numerator of 1 or _1 over 0.
+                    if (mpz_cmpabs_ui(num, 1) != 0) fail(ErrorCode::Domain);
+                    z.mut()->data<Noun>()[i] = rationalInfinity(mpz_sgn(num.v));
+                    continue;
+                }
+                Mpq q;
+                mpz_set(mpq_numref(q.v), num);
+                mpz_set(mpq_denref(q.v), den);
+                mpq_canonicalize(q);
+                z.mut()->data<Noun>()[i] = rationalOf(q);
+            }
+            break;
+        }
         }
         m_read.emplace(start, z);
         return z;
@@ -225,6 +309,27 @@ public:
 
 private:
     static constexpr int kMaxDepth = 10000;
+
+    // The GMP integer of the limb block at `offset` from `start`, which must
+    // lie past the offset table ending at `tableEnd`.
+    void limbsAt(std::size_t start, std::size_t tableEnd, std::int64_t offset, mpz_ptr z) const
+    {
+        if (offset < 0 || std::uint64_t(offset) >= m_bytes.size() - start) fail(ErrorCode::Index);
+        std::size_t at = start + std::size_t(offset);
+        if (at < tableEnd) fail(ErrorCode::Domain);
+        at += 8;
+        if (word(at) != 2) fail(ErrorCode::Domain);
+        std::int64_t bytes = word(at);
+        if (word(at) != 1) fail(ErrorCode::Rank);
+        std::int64_t limbs = word(at);
+        std::uint64_t magnitude = limbs < 0 ? 0 - std::uint64_t(limbs) : std::uint64_t(limbs);
+        if (bytes < 0 || std::uint64_t(bytes) != 8 * magnitude) fail(ErrorCode::Length);
+        if (magnitude > (m_bytes.size() - std::min(at, m_bytes.size())) / 8) fail(ErrorCode::Length);
+        std::vector<std::uint64_t> words(magnitude);
+        for (std::uint64_t i = 0; i < magnitude; ++i) words[i] = unsignedAt(at + 8 * i, 8);
+        mpz_import(z, magnitude, -1, 8, 0, 0, words.data());
+        if (limbs < 0) mpz_neg(z, z);
+    }
 
     std::uint64_t unsignedAt(std::size_t at, int size) const { return unsignedAt(at, size, m_form.big); }
 
@@ -258,8 +363,8 @@ private:
         case 8: return Type::Floating;
         case 16: return Type::Complex;
         case 32: return Type::Boxed;
-        case 64:
-        case 128: fail(ErrorCode::Nonce);   // extended and rational numbers give nonce error
+        case 64: return Type::Extended;
+        case 128: return Type::Rational;
         case 131072: return Type::Literal2;
         case 262144: return Type::Literal4;
         }
