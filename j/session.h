@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +21,9 @@ struct Settings {
     // How the session shows a verb, adverb or conjunction (9!:2 / 9!:3), in
     // order: 1 atomic, 2 boxed, 5 linear, 6 parenthesized.
     std::vector<int> verbForms{5};
+    // The seed of ? (9!:0 / 9!:1): J's 16807 at the start of every session.
+    std::vector<std::int64_t> randomSeed{16807};
+    bool randomSeedList = false;  // set as a list (9!:0 gives it back so)
 };
 
 // The names of one explicit definition's run.
@@ -103,6 +107,8 @@ public:
     RunResult runScriptIn(std::string_view locale, std::string_view text, const std::string& name);
 
     Settings settings;
+    // The generator ? draws from, seeded from settings.randomSeed.
+    std::mt19937_64 random{16807};
 
     // Where the session's output goes (1!:2 and 1!:3 to 2 or 4): written at
     // once while the sentence runs. Without a sink the text goes into the

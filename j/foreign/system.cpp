@@ -121,6 +121,36 @@ Noun environmentVariable(const Verb&, const Noun& y)
     return value ? text(value) : atomB(false);
 }
 
+// 9!:0 — the seed of ?, as 9!:1 last set it.
+Noun randomSeed(const Verb&, const Noun&)
+{
+    const auto& seed = Session::current().settings.randomSeed;
+    if (!Session::current().settings.randomSeedList) return atomI(seed[0]);
+    Noun r = makeList(Type::Integer, std::int64_t(seed.size()));
+    std::copy(seed.begin(), seed.end(), r.mut()->data<std::int64_t>());
+    return r;
+}
+
+// 9!:1 y — seeds ? with the integer y, or with a list of them.
+Noun setRandomSeed(const Verb&, const Noun& y)
+{
+    if (y->rank() > 1) fail(ErrorCode::Rank);
+    Type t = y->type();
+    if (t != Type::Boolean && t != Type::Integer && t != Type::Extended && y->count() != 0) fail(ErrorCode::Domain);
+    Noun n = toType(y, Type::Integer);
+    std::vector<std::int64_t> seed(n->data<std::int64_t>(), n->data<std::int64_t>() + n->count());
+    Session& s = Session::current();
+    s.settings.randomSeed = seed;
+    s.settings.randomSeedList = y->rank() == 1;
+    if (y->rank() == 0) {
+        s.random.seed(std::uint64_t(seed[0]));
+    } else {
+        std::seed_seq sequence(seed.begin(), seed.end());
+        s.random.seed(sequence);
+    }
+    return makeList(Type::Integer, 0);
+}
+
 constexpr Foreign kSystem[] = {
     {2, 5, environmentVariable, nullptr, {1, kInfinite, kInfinite}},
     {6, 0, timestamp, nullptr, {1, kInfinite, kInfinite}},
@@ -129,6 +159,8 @@ constexpr Foreign kSystem[] = {
     {6, 9, counter, nullptr, {}},
     {7, 0, spaceInUse, nullptr, {}},
     {7, 2, spaceOf, nullptr, {1, kInfinite, kInfinite}},
+    {9, 0, randomSeed, nullptr, {}},
+    {9, 1, setRandomSeed, nullptr, {}},
     {9, 12, systemType, nullptr, {}},
     {9, 14, versionText, nullptr, {}},
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "j/interrupt.h"
+#include "j/session.h"
 #include "j/noun/exact.h"
 #include "j/prim/arith.h"
 #include "j/prim/atomic.h"
@@ -22,13 +23,10 @@ namespace {
 using I = std::int64_t;
 using D = double;
 
-// ? draws from a generator seeded once per thread; ?. from one that
-// restarts at a fixed seed on every use, so its results repeat.
-std::mt19937_64& rollGenerator()
-{
-    thread_local std::mt19937_64 g{std::random_device{}()};
-    return g;
-}
+// ? draws from the session's generator (seeded by 9!:1, 16807 at the
+// start); ?. from one that restarts at a fixed seed on every use, so its
+// results repeat.
+std::mt19937_64& rollGenerator() { return Session::current().random; }
 constexpr std::uint64_t kFixedSeed = 16807;
 
 // The non-negative whole limits of ? (domain error otherwise): integers,
