@@ -369,22 +369,20 @@ Value power(const Modifier& self, const Value& u, const Value& v)
     if (u.isNoun()) fail(ErrorCode::Nonce);   // gerund forms of ^:
     if (v.isVerb()) return Value(derivedVerb(self.id, u, v, powerVerbMonad, powerVerbDyad, Ranks{}));
     const Noun& n = v.noun();
-    bool backward = false;
-    if (n->type() != Type::Boxed) {
-        for (double c : powerCounts(n)) backward |= c < 0;   // fails now on counts that are not whole
-    }
+    if (n->type() != Type::Boxed) powerCounts(n);  // fails now on counts that are not whole
     // u^:0 is ] and u^:1 is u, as J makes them.
     if (n->rank() == 0 && isNumeric(n->type()) && n->type() != Type::Complex) {
         double c = toFloat(n);
         if (c == 0) return primitive(Prim::Right);
         if (c == 1) return u;
     }
-    // Inverse steps run at the obverse's own ranks, so the whole argument goes to them.
-    // One count of an atomic verb is atomic too (a list of counts adds
-    // axes). The dyad applies x&u, so it goes through the rank driver.
+    // u^:n has infinite rank, as in J: each power applies to the whole
+    // argument (u itself splits it at its ranks), and a list of counts adds
+    // leading axes to the whole result. One count of an atomic verb is
+    // atomic too. The dyad applies x&u, so it goes through the rank driver.
     std::uint32_t flags = 0;
     if (n->rank() == 0 && n->type() != Type::Boxed) flags = u.verb()->flags & kAtomicMonad;
-    return Value(derivedVerb(self.id, u, v, powerMonad, powerDyad, backward ? Ranks{} : u.verb()->ranks, flags));
+    return Value(derivedVerb(self.id, u, v, powerMonad, powerDyad, Ranks{}, flags));
 }
 
 }  // namespace j
