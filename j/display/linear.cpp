@@ -7,6 +7,7 @@
 #include "j/display/display.h"
 #include "j/explicit/explicit.h"
 #include "j/noun/exact.h"
+#include "j/prim/modifiers.h"
 #include "j/session.h"
 
 namespace j {
@@ -374,6 +375,26 @@ std::string valueRep(const Value& v, bool asOperand, Style style)
     return {};
 }
 
+// A gerund operand of } `: or @. shows as its verbs tied: ]`[} , +`-`:3.
+bool gerundOperand(const Verb& v)
+{
+    if (!v.u.isNoun() || v.u.noun()->type() != Type::Boxed) return false;
+    if (v.by != Prim::Amend && v.by != Prim::Evoke && v.by != Prim::Agenda) return false;
+    try {
+        gerundVerbs(v.u.noun());
+        return true;
+    } catch (const JError&) {
+        return false;
+    }
+}
+
+std::string gerundRep(const Noun& m, Style style)
+{
+    std::string r;
+    for (const VerbP& v : gerundVerbs(m)) r += (r.empty() ? "" : "`") + valueRep(Value(v), true, style);
+    return r;
+}
+
 std::string verbRep(const Verb& v, Style style)
 {
     switch (v.form) {
@@ -391,7 +412,7 @@ std::string verbRep(const Verb& v, Style style)
     case Verb::Form::Hook:
         return tines(valueRep(v.u, true, style), valueRep(v.v, true, style));
     case Verb::Form::Derived: {
-        std::string left = valueRep(v.u, true, style);
+        std::string left = gerundOperand(v) ? gerundRep(v.u.noun(), style) : valueRep(v.u, true, style);
         std::string by = shown(v.by);
         if (!v.v) return joinWords(left, by);
         // Conjunctions bind from the left, so a derived right operand needs parentheses.

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "j/interrupt.h"
+#include "j/prim/modifiers.h"
+#include "j/prim/rank.h"
 #include "j/prim/select.h"
 #include "j/prim/select_index.h"
 
@@ -124,8 +126,44 @@ Noun amendMonad(const Verb& self, const Noun& given)
     return r;
 }
 
+// The gerund forms of amend, with the verbs of m in turn:
+//   (v0`v1)} y is (v0 y)} (v1 y);
+//   x (v0`v1)} y is (x v0 y) (x v1 y)} y;
+//   x (v0`v1`v2)} y is (x v0 y) (x v1 y)} (x v2 y).
+Noun amendWithIndex(const Noun& index, const Noun* x, const Noun& y)
+{
+    Verb indexed;
+    indexed.by = Prim::Amend;
+    indexed.u = Value(index);
+    return x ? amend(indexed, *x, y) : amendMonad(indexed, y);
+}
+
+const std::vector<VerbP>& verbsOf(const Verb& self)
+{
+    return *static_cast<const std::vector<VerbP>*>(self.data.get());
+}
+
+Noun gerundAmendMonad(const Verb& self, const Noun& y)
+{
+    const auto& v = verbsOf(self);
+    if (v.size() < 2) fail(ErrorCode::Domain);
+    const Verb& index = *v[v.size() - 2];
+    const Verb& array = *v[v.size() - 1];
+    return amendWithIndex(applyMonad(index, y), nullptr, applyMonad(array, y));
+}
+
+Noun gerundAmendDyad(const Verb& self, const Noun& x, const Noun& y)
+{
+    const auto& v = verbsOf(self);
+    if (v.size() != 2 && v.size() != 3) fail(ErrorCode::Domain);
+    Noun array = v.size() == 3 ? applyDyad(*v[2], x, y) : y;
+    Noun index = applyDyad(*v[1], x, y);
+    Noun values = applyDyad(*v[0], x, y);
+    return amendWithIndex(index, &values, array);
+}
+
 // A gerund m (boxes holding the spellings of verbs) asks for the gerund
-// forms of amend, which give nonce error: no index holds characters.
+// forms of amend: no index holds characters.
 bool looksLikeGerund(const Noun& m)
 {
     if (m->type() != Type::Boxed) return false;
@@ -151,7 +189,10 @@ bool amendInPlace(const Verb& self, const Noun& x, Noun& y)
 Value amendAdverb(const Modifier&, const Value& u, const Value&)
 {
     if (!u.isNoun() && !u.isVerb()) fail(ErrorCode::Domain);
-    if (u.isNoun() && looksLikeGerund(u.noun())) fail(ErrorCode::Nonce);
+    if (u.isNoun() && looksLikeGerund(u.noun())) {
+        auto verbs = std::make_shared<std::vector<VerbP>>(gerundVerbs(u.noun()));
+        return Value(derivedVerb(Prim::Amend, u, Value(), gerundAmendMonad, gerundAmendDyad, Ranks{}, 0, verbs));
+    }
     Verb v;
     v.monad = amendMonad;
     v.dyad = amend;

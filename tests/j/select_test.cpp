@@ -132,7 +132,6 @@ TEST(Select, Errors)
         {"1 2 (0) } i. 3 3", 9},          {"(i. 2 2) (0) } 1 2 3", 14},    {"(< 'a') (0) } 1 2", 3},
         {"1.5 {. 1 2", 3},                {"(2 2 $ 1) {. 1 2 3", 9},       {"1 {: 1 2", 37},
         {"2 }: 1 2", 37},                 {"1e10 1e10 {. 1", 10},          {"(i. 1e6) { 5", 6},
-        {"1 (+`-) } 2 3", 11},
     };
     j::Session s;
     for (const Row& r : rows) EXPECT_EQ(s.run(r.sentence).error, r.error) << r.sentence;
