@@ -17,8 +17,9 @@ namespace j {
 
 namespace {
 
-// Beyond this many atoms an array is a limit error, whatever the memory.
-constexpr std::int64_t kMaxAtoms = std::int64_t(1) << 48;
+// Beyond this many atoms an array is a limit error, whatever the memory:
+// J's limit, 2^31 - 1 atoms.
+constexpr std::int64_t kMaxAtoms = (std::int64_t(1) << 31) - 1;
 
 // Half the machine's memory: a bigger array would only be killed by the OS
 // later, so it is refused up front as out of memory.

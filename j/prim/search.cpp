@@ -90,6 +90,9 @@ Noun razeIn(const Verb&, const Noun& y)
         shape.push_back(all->items());
         return makeNoun(Type::Boolean, shape);
     }
+    std::vector<std::int64_t> shape(y->shape().begin(), y->shape().end());
+    shape.push_back(all->items());
+    shapeCount(shape);  // a result too big is a limit error before any work
     std::vector<Noun> rows;
     rows.reserve(std::size_t(n));
     for (std::int64_t i = 0; i < n; ++i) {

@@ -204,6 +204,12 @@ Noun integers(const Verb& self, const Noun& y)
         shape[a] = lengths[a] < 0 ? -lengths[a] : lengths[a];
         reversed |= lengths[a] < 0;
     }
+    // J answers out of memory for i. of 2^31 to 2^48 atoms (limit error
+    // beyond), where other verbs give limit error.
+    I count = 1;
+    bool overflow = false;
+    for (I d : shape) overflow |= __builtin_mul_overflow(count, d, &count);
+    if (!overflow && count >= (I(1) << 31) && count <= (I(1) << 48)) fail(ErrorCode::OutOfMemory);
     Noun r = makeNoun(Type::Integer, shape);
     I* d = r.mut()->data<I>();
     I total = r->count();

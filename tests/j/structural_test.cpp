@@ -180,7 +180,7 @@ TEST(Structural, Errors)
         {"i. 1.5", 3},                 {"i. 'a'", 3},
         // Sizes beyond any memory fail cleanly instead of crashing.
         {"i. 1e13", 22},               {"1e9 1e9 $ 1", 10},            {"i. 1e6 1e6 1e6", 10},
-        {"1e13 # 1", 22},              {"(2 $ 4e18) # 1 2", 10},       {"1e10 1e10 {. 1", 10},
+        {"1e13 # 1", 10},              {"(2 $ 4e18) # 1 2", 10},       {"1e10 1e10 {. 1", 10},
     };
     j::Session s;
     for (const Row& r : rows) EXPECT_EQ(s.run(r.sentence).error, r.error) << r.sentence;
