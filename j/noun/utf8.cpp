@@ -95,28 +95,20 @@ int columns(std::uint32_t c)
 std::string text(const Noun& n, std::int64_t start, std::int64_t length)
 {
     std::string out;
+    // Wide characters one by one; a surrogate pair is one character.
+    auto encode = [&](const auto* p) {
+        out.reserve(std::size_t(length));
+        for (std::int64_t i = 0; i < length; ++i) {
+            std::uint32_t c = p[i];
+            if (isHighSurrogate(c) && i + 1 < length && isLowSurrogate(p[i + 1])) c = joinSurrogates(c, p[++i]);
+            append(out, c);
+        }
+        return out;
+    };
     switch (n->type()) {
     case Type::Literal: return std::string(n->data<char>() + start, std::size_t(length));
-    case Type::Literal2: {
-        const std::uint16_t* p = n->data<std::uint16_t>() + start;
-        out.reserve(std::size_t(length));
-        for (std::int64_t i = 0; i < length; ++i) {
-            std::uint32_t c = p[i];
-            if (isHighSurrogate(c) && i + 1 < length && isLowSurrogate(p[i + 1])) c = joinSurrogates(c, p[++i]);
-            append(out, c);
-        }
-        return out;
-    }
-    case Type::Literal4: {
-        const std::uint32_t* p = n->data<std::uint32_t>() + start;
-        out.reserve(std::size_t(length));
-        for (std::int64_t i = 0; i < length; ++i) {
-            std::uint32_t c = p[i];
-            if (isHighSurrogate(c) && i + 1 < length && isLowSurrogate(p[i + 1])) c = joinSurrogates(c, p[++i]);
-            append(out, c);
-        }
-        return out;
-    }
+    case Type::Literal2: return encode(n->data<std::uint16_t>() + start);
+    case Type::Literal4: return encode(n->data<std::uint32_t>() + start);
     default: return out;
     }
 }
