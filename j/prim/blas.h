@@ -3,14 +3,15 @@
 // them at the start would cost every process their memory and start-up
 // time. They run on the calling thread: the engine's sentences are short,
 // and threads of their own only compete with the rest of the machine.
-// Where the libraries cannot be loaded, available() is false and callers
-// use their own loops.
+// Where a library cannot be loaded, callers use their own loops.
 #pragma once
 
 namespace j::blas {
 
-// The libraries are loaded (at the first call), their functions found.
+// The BLAS library is loaded (at the first call), its function found.
 bool available();
+// The LAPACK library too.
+bool lapackAvailable();
 
 // C = A B in row-major order: A m by n (row stride lda), B n by p (ldb),
 // C m by p (ldc). Only when available().
@@ -19,7 +20,7 @@ void multiply(int m, int p, int n, const double* a, int lda, const double* b, in
 // LU factorisation with partial pivoting of the n by n row-major matrix a,
 // in place (LAPACK's dgetrf), and the solution of a r = b for the k
 // columns of the n by k row-major b, in place, from that factorisation
-// (dgetrs). Only when available().
+// (dgetrs). Only when lapackAvailable().
 void luFactor(double* a, int n, int* pivots);
 void luSolve(const double* lu, int n, const int* pivots, double* b, int k);
 

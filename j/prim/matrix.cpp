@@ -67,7 +67,7 @@ Matrix solveSquare(Matrix y, Matrix b)
     I n = y.rows, k = b.cols;
     double scale = 0;
     for (double v : y.a) scale = std::max(scale, std::fabs(v));
-    if (n <= kLapackLargest && k <= kLapackLargest && blas::available()) return solveSquareLapack(std::move(y), std::move(b), scale);
+    if (n <= kLapackLargest && k <= kLapackLargest && blas::lapackAvailable()) return solveSquareLapack(std::move(y), std::move(b), scale);
     for (I c = 0; c < n; ++c) {
         checkInterrupt();
         I pivot = c;
